@@ -1,0 +1,122 @@
+#pragma once
+
+#include "link/link_state.h"
+#include "link/serial_port.h"
+#include "link/traffic_log.h"
+#include "ui/event_loop.h"
+#include "ui/timer.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <vector>
+
+namespace tarem::link {
+
+// The link to the panel: the exchange state, the three timers, the senders, reception,
+// the dispatcher and the operation sequencer. It knows no page: pages register their
+// decoders (by request kind), their sequencer steps and end routines (by operation code)
+// and their failure handlers (by error code).
+class Link final : private SerialPort::Receiver {
+public:
+    // A function-3 decoder returns the byte that may replace RequestKind; 255 suppresses
+    // the closing "ОК." line.
+    using ReadDecoder = std::function<std::uint8_t()>;
+    using WriteDecoder = std::function<void()>;
+    using Action = std::function<void()>;
+
+    Link(ui::EventLoop& loop, SerialPort& port, ui::Memo& trafficLog);
+    ~Link() override;
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    LinkState state;
+    ui::Timer Timer_Rx;
+    ui::Timer Timer_Programm;
+    ui::Timer Timer_Wait;
+    TrafficLog log;
+
+    SerialPort& port() { return port_; }
+    ui::EventLoop& loop() { return loop_; }
+
+    // Whether every wait for an answer is lengthened (the status page's check box).
+    std::function<bool()> ExtendedWait;
+
+    // --- Admission classes and the busy guard ---
+    bool IdleOnly() const { return state.OperationMode == mode::Idle; }
+    bool IdleOrPolling() const {
+        return state.OperationMode == mode::Idle || state.OperationMode == mode::Polling;
+    }
+    bool ControlChange() const {
+        return state.OperationMode == mode::Idle && state.ControlUpdateGuard == 0;
+    }
+    // True when the action has been deferred until the awaited answer has been handled;
+    // the caller then ends. Timer_Wait replays it with itself as the sender.
+    bool DeferIfBusy(ui::Handler action);
+
+    // --- Senders: each returns false when the port could not be opened or written ---
+    static std::uint16_t ResponseTimeout(std::uint8_t baudIndex);
+    bool SendWriteRegister(std::uint16_t reg, std::uint16_t value);
+    bool SendBroadcastWrite(std::uint16_t reg, std::uint16_t value);
+    bool SendReadRegisters(std::uint16_t first, std::uint16_t quantity);
+    bool SendFrame(std::span<const std::uint8_t> frame, std::uint8_t expectedLength);
+
+    // --- Reception ---
+    void ComPort1RxChar(std::span<const std::uint8_t> bytes);
+    void Timer_RxTimer();
+    bool CheckResponseCrc();
+    void LogReceivedFrame();
+    void ReportLinkError(std::uint8_t code);
+
+    // --- Dispatcher ---
+    void DispatchResponse();
+    void registerReadDecoder(std::uint8_t requestKind, ReadDecoder decoder, bool resultReplacesKind);
+    void registerWriteDecoder(std::uint8_t requestKind, WriteDecoder decoder);
+    void registerFailureHandler(std::uint8_t errorCode, Action handler);
+    // Asked first for every answer; returns true when it consumed the answer itself.
+    void setAcknowledgementCheck(std::function<bool()> check) { ackCheck_ = std::move(check); }
+
+    // --- Sequencer ---
+    void Timer_ProgrammTimer();
+    void registerStep(std::uint8_t operationMode, Action step);
+    // The routine that undoes what an operation changed in the window, for the codes
+    // first..last. EndOperation runs it for every kind of end.
+    void registerOperation(std::uint8_t first, std::uint8_t last, Action end);
+    // Sets OperationMode, the sequencer's interval, and starts it.
+    void StartOperation(std::uint8_t operationMode, int intervalMs);
+    // Ends the running operation: OperationMode 0, then its end routine.
+    void EndOperation();
+
+private:
+    std::size_t readLength() const override { return state.ReadLength; }
+    void onReadComplete(std::span<const std::uint8_t> bytes) override { ComPort1RxChar(bytes); }
+
+    enum class Failure { Timeout, BadCrc };
+    void handleFailedExchange(Failure failure);
+    bool writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bool closeOnError);
+    void startResponseTimer(int timeoutMs, int extendedMs);
+    void endOperation(std::uint8_t code);
+
+    struct ReadEntry {
+        ReadDecoder decoder;
+        bool replacesKind = false;
+    };
+    struct OperationEntry {
+        std::uint8_t first;
+        std::uint8_t last;
+        Action end;
+    };
+
+    ui::EventLoop& loop_;
+    SerialPort& port_;
+    std::map<std::uint8_t, ReadEntry> readDecoders_;
+    std::map<std::uint8_t, WriteDecoder> writeDecoders_;
+    std::map<std::uint8_t, Action> failureHandlers_;
+    std::map<std::uint8_t, Action> steps_;
+    std::vector<OperationEntry> operations_;
+    std::function<bool()> ackCheck_;
+    bool sendFailed_ = false;
+};
+
+} // namespace tarem::link

@@ -1,0 +1,111 @@
+#include "link/crc16.h"
+#include "link/link.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tarem::link {
+
+namespace {
+
+constexpr int ExtendedReadMs = 6000;
+constexpr int ExtendedWriteMs = 4000;
+
+// Address, function, two 16-bit words high byte first, CRC low byte first.
+std::array<std::uint8_t, 8> buildFrame(std::uint8_t address, std::uint8_t function,
+                                       std::uint16_t a, std::uint16_t b) {
+    std::array<std::uint8_t, 8> f{address,
+                                  function,
+                                  static_cast<std::uint8_t>(a >> 8U),
+                                  static_cast<std::uint8_t>(a & 0xFFU),
+                                  static_cast<std::uint8_t>(b >> 8U),
+                                  static_cast<std::uint8_t>(b & 0xFFU),
+                                  0,
+                                  0};
+    const std::uint16_t crc = Crc16(std::span(f).first(6));
+    f[6] = static_cast<std::uint8_t>(crc & 0xFFU);
+    f[7] = static_cast<std::uint8_t>(crc >> 8U);
+    return f;
+}
+
+} // namespace
+
+std::uint16_t Link::ResponseTimeout(std::uint8_t baudIndex) {
+    static constexpr std::array<std::uint16_t, 3> slowRates{3000, 1500, 700};
+    return baudIndex < slowRates.size() ? slowRates[baudIndex] : 500;
+}
+
+bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bool closeOnError) {
+    std::copy(frame.begin(), frame.end(), state.FrameBuffer.begin());
+    log.beginRequest(frame);
+    bool ok = port_.open() && port_.write(frame);
+    if (ok && emptyInput) {
+        ok = port_.clearInput();
+    }
+    if (!ok) {
+        if (closeOnError) {
+            port_.close();
+        }
+        log.portOpenError(port_.portName());
+        sendFailed_ = true;
+    }
+    return ok;
+}
+
+void Link::startResponseTimer(int timeoutMs, int extendedMs) {
+    if (ExtendedWait && ExtendedWait()) {
+        timeoutMs += extendedMs;
+    }
+    Timer_Rx.setInterval(timeoutMs);
+    Timer_Rx.start();
+}
+
+bool Link::SendWriteRegister(std::uint16_t reg, std::uint16_t value) {
+    const auto frame = buildFrame(state.DeviceAddress, 6, reg, value);
+    if (!writeRequest(frame, false, true)) {
+        return false;
+    }
+    state.ExpectedLength = 8;
+    state.ReadLength = 20;
+    startResponseTimer(ResponseTimeout(state.BaudIndex), ExtendedWriteMs);
+    return true;
+}
+
+bool Link::SendBroadcastWrite(std::uint16_t reg, std::uint16_t value) {
+    const auto frame = buildFrame(0, 6, reg, value);
+    if (!writeRequest(frame, false, false)) {
+        return false;
+    }
+    state.ReadLength = 8;
+    startResponseTimer(ResponseTimeout(state.BaudIndex), ExtendedWriteMs);
+    return true;
+}
+
+bool Link::SendReadRegisters(std::uint16_t first, std::uint16_t quantity) {
+    const auto frame = buildFrame(state.DeviceAddress, 3, first, quantity);
+    if (!writeRequest(frame, true, true)) {
+        return false;
+    }
+    const unsigned counted = quantity == 0 ? 1U : quantity;
+    state.ExpectedLength = static_cast<std::uint8_t>((2U * counted + 5U) & 0xFFU);
+    state.ReadLength = static_cast<std::uint8_t>((state.ExpectedLength + ReadMargin) & 0xFFU);
+    const int timeout =
+        state.OperationMode == mode::Search ? state.SearchDelay : ResponseTimeout(state.BaudIndex);
+    startResponseTimer(timeout, ExtendedReadMs);
+    return true;
+}
+
+bool Link::SendFrame(std::span<const std::uint8_t> frame, std::uint8_t expectedLength) {
+    // The caller may have built the frame in FrameBuffer: work on a copy.
+    const std::vector<std::uint8_t> copy(frame.begin(),
+                                         frame.begin() + std::min(frame.size(), FrameBufferSize));
+    if (!writeRequest(copy, false, false)) {
+        return false;
+    }
+    state.ExpectedLength = expectedLength;
+    state.ReadLength = static_cast<std::uint8_t>((expectedLength + ReadMargin) & 0xFFU);
+    startResponseTimer(ResponseTimeout(state.BaudIndex), ExtendedWriteMs);
+    return true;
+}
+
+} // namespace tarem::link

@@ -1,0 +1,50 @@
+#include "link/link.h"
+
+#include <algorithm>
+
+namespace tarem::link {
+
+void Link::Timer_ProgrammTimer() {
+    Timer_Programm.stop();
+    const std::uint8_t code = state.OperationMode;
+    const auto it = steps_.find(code);
+    if (it == steps_.end()) {
+        return;
+    }
+    sendFailed_ = false;
+    it->second();
+    // A step whose request could not be written has no end of exchange to continue
+    // from: end the operation so that the window is usable again.
+    if (sendFailed_) {
+        sendFailed_ = false;
+        endOperation(code);
+    }
+}
+
+void Link::registerStep(std::uint8_t operationMode, Action step) {
+    steps_[operationMode] = std::move(step);
+}
+
+void Link::registerOperation(std::uint8_t first, std::uint8_t last, Action end) {
+    operations_.push_back(OperationEntry{first, last, std::move(end)});
+}
+
+void Link::StartOperation(std::uint8_t operationMode, int intervalMs) {
+    state.OperationMode = operationMode;
+    Timer_Programm.setInterval(intervalMs);
+    Timer_Programm.start();
+}
+
+void Link::EndOperation() { endOperation(state.OperationMode); }
+
+void Link::endOperation(std::uint8_t code) {
+    state.OperationMode = mode::Idle;
+    const auto it = std::find_if(operations_.begin(), operations_.end(), [code](const auto& op) {
+        return code >= op.first && code <= op.last;
+    });
+    if (it != operations_.end() && it->end) {
+        it->end();
+    }
+}
+
+} // namespace tarem::link

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tarem::link {
+
+// What the tool needs of a serial port: 8 data bits, no parity, one stop bit, no flow
+// control, DTR and RTS inactive. Every operation reports failure by its result, never by
+// an exception.
+//
+// Reception: when bytes arrive the port collects them into one read of at most
+// receiver->readLength() bytes, ended when that many have come or after 200 ms of
+// silence after the last byte, and hands the completed read to the receiver on the
+// user-interface thread. Bytes beyond the read length stay for the next read.
+class SerialPort {
+public:
+    class Receiver {
+    public:
+        virtual ~Receiver() = default;
+        virtual std::size_t readLength() const = 0;
+        virtual void onReadComplete(std::span<const std::uint8_t> bytes) = 0;
+    };
+
+    static constexpr int SilenceMs = 200;
+
+    virtual ~SerialPort() = default;
+
+    // Opening an open port does nothing and succeeds.
+    virtual bool open() = 0;
+    // Closing a closed port does nothing.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Writes all bytes; returns when they are written.
+    virtual bool write(std::span<const std::uint8_t> bytes) = 0;
+    // Discards every received byte not yet handed to the receiver.
+    virtual bool clearInput() = 0;
+    // Takes effect at once on an open port, else at the next open.
+    virtual bool setBaudRate(std::uint32_t baud) = 0;
+    virtual std::uint32_t baudRate() const = 0;
+    // A new name on an open port closes it and opens the port of the new name.
+    virtual void setPortName(const std::string& name) = 0;
+    virtual std::string portName() const = 0;
+    // The text of the last error, for messages.
+    virtual std::string errorString() const = 0;
+
+    void setReceiver(Receiver* receiver) { receiver_ = receiver; }
+
+protected:
+    Receiver* receiver_ = nullptr;
+};
+
+} // namespace tarem::link

@@ -1,0 +1,65 @@
+#include "link/traffic_log.h"
+
+#include "link/crc16.h"
+
+namespace tarem::link {
+
+namespace {
+
+// Full lines of perLine bytes, then one line with the remainder, which is only the
+// five blanks when the count is a multiple of perLine.
+std::vector<std::string> formatLines(std::span<const std::uint8_t> bytes, std::string_view head,
+                                     std::size_t perLine) {
+    std::vector<std::string> lines;
+    const std::size_t count = bytes.size() / perLine + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line(i == 0 ? head : std::string_view("     "));
+        const std::size_t begin = i * perLine;
+        const std::size_t end = std::min(bytes.size(), begin + perLine);
+        for (std::size_t k = begin; k < end; ++k) {
+            line += ByteToHex(bytes[k]);
+            line += ' ';
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+} // namespace
+
+std::vector<std::string> FormatRequestLines(std::span<const std::uint8_t> frame) {
+    return formatLines(frame, "TX : ", TxBytesPerLine);
+}
+
+std::vector<std::string> FormatResponseLines(std::span<const std::uint8_t> bytes) {
+    return formatLines(bytes, "RX : ", RxBytesPerLine);
+}
+
+void TrafficLog::beginRequest(std::span<const std::uint8_t> frame) {
+    memo_.setColor(ui::Red);
+    memo_.clear();
+    for (auto& line : FormatRequestLines(frame)) {
+        memo_.add(std::move(line));
+    }
+    memo_.add("RX :");
+}
+
+void TrafficLog::showResponse(std::span<const std::uint8_t> bytes) {
+    memo_.deleteLast();
+    for (auto& line : FormatResponseLines(bytes)) {
+        memo_.add(std::move(line));
+    }
+}
+
+void TrafficLog::reset() {
+    memo_.clear();
+    memo_.add("TX :");
+    memo_.add("RX :");
+}
+
+void TrafficLog::portOpenError(const std::string& portName) {
+    memo_.setColor(ui::Blue);
+    memo_.add(std::string(msg::PortOpenError) + portName);
+}
+
+} // namespace tarem::link

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/memo.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarem::link {
+
+// Message lines of the traffic log, exactly as the technician reads them.
+namespace msg {
+inline constexpr std::string_view Ok = "   : ОК.";
+inline constexpr std::string_view Error = "   : ОШИБКА.";
+inline constexpr std::string_view Timeout = "   : TIME OUT.";
+inline constexpr std::string_view CrcError = "   : CRC ERROR.";
+inline constexpr std::string_view PortOpenError = "   : ОШИБКА ОТКРЫТИЯ ПОРТА ";
+} // namespace msg
+
+inline constexpr std::size_t TxBytesPerLine = 25;
+inline constexpr std::size_t RxBytesPerLine = 35;
+
+// "TX : " and the bytes in hex, 25 a line; further lines begin with five blanks.
+std::vector<std::string> FormatRequestLines(std::span<const std::uint8_t> frame);
+// "RX : " and the bytes in hex, 35 a line; when the count is a multiple of 35 the last
+// line holds only the five blanks.
+std::vector<std::string> FormatResponseLines(std::span<const std::uint8_t> bytes);
+
+// The traffic log pane: it holds only the current exchange.
+class TrafficLog {
+public:
+    explicit TrafficLog(ui::Memo& memo) : memo_(memo) {}
+
+    ui::Memo& memo() { return memo_; }
+    // Red, cleared, the request lines and the "RX :" placeholder.
+    void beginRequest(std::span<const std::uint8_t> frame);
+    // Replaces the placeholder by the response lines.
+    void showResponse(std::span<const std::uint8_t> bytes);
+    void add(std::string_view line) { memo_.add(std::string(line)); }
+    void setBlue() { memo_.setColor(ui::Blue); }
+    // Cleared to the two lines "TX :" and "RX :".
+    void reset();
+    // Blue, then the port-open error line with the port's name.
+    void portOpenError(const std::string& portName);
+
+private:
+    ui::Memo& memo_;
+};
+
+} // namespace tarem::link
