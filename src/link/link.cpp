@@ -10,7 +10,9 @@ Link::Link(ui::EventLoop& loop, SerialPort& port, ui::Memo& trafficLog)
     Timer_Programm.setOnTick([this](ui::Object&) { Timer_ProgrammTimer(); });
 }
 
-Link::~Link() { port_.setReceiver(nullptr); }
+Link::~Link() {
+    port_.setReceiver(nullptr);
+}
 
 bool Link::DeferIfBusy(ui::Handler action) {
     if (state.OperationMode != mode::Idle) {

@@ -71,7 +71,8 @@ public:
 
     // --- Dispatcher ---
     void DispatchResponse();
-    void registerReadDecoder(std::uint8_t requestKind, ReadDecoder decoder, bool resultReplacesKind);
+    void registerReadDecoder(std::uint8_t requestKind, ReadDecoder decoder,
+                             bool resultReplacesKind);
     void registerWriteDecoder(std::uint8_t requestKind, WriteDecoder decoder);
     void registerFailureHandler(std::uint8_t errorCode, Action handler);
     // Asked first for every answer; returns true when it consumed the answer itself.

@@ -66,7 +66,7 @@ inline constexpr std::uint8_t Search = 254;
 } // namespace linkerror
 
 // Index of the baud rate in use: 0..7 for 1200..57600.
-inline constexpr std::array<std::uint32_t, 8> BaudRates{1200, 2400, 4800, 9600,
+inline constexpr std::array<std::uint32_t, 8> BaudRates{1200,  2400,  4800,  9600,
                                                         14400, 19200, 38400, 57600};
 inline constexpr std::array<const char*, 8> BaudTexts{"1200",  "2400",  "4800",  "9600",
                                                       "14400", "19200", "38400", "57600"};

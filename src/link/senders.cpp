@@ -12,8 +12,8 @@ constexpr int ExtendedReadMs = 6000;
 constexpr int ExtendedWriteMs = 4000;
 
 // Address, function, two 16-bit words high byte first, CRC low byte first.
-std::array<std::uint8_t, 8> buildFrame(std::uint8_t address, std::uint8_t function,
-                                       std::uint16_t a, std::uint16_t b) {
+std::array<std::uint8_t, 8> buildFrame(std::uint8_t address, std::uint8_t function, std::uint16_t a,
+                                       std::uint16_t b) {
     std::array<std::uint8_t, 8> f{address,
                                   function,
                                   static_cast<std::uint8_t>(a >> 8U),

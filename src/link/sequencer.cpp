@@ -35,7 +35,9 @@ void Link::StartOperation(std::uint8_t operationMode, int intervalMs) {
     Timer_Programm.start();
 }
 
-void Link::EndOperation() { endOperation(state.OperationMode); }
+void Link::EndOperation() {
+    endOperation(state.OperationMode);
+}
 
 void Link::endOperation(std::uint8_t code) {
     state.OperationMode = mode::Idle;

@@ -27,8 +27,8 @@ WindowFrame::WindowFrame() {
     BUTT_A9.setHint("Отключение звука");
     BUTT_A9.setPicture("sound-off");
 
-    for (TabSheet* page : {&TeTabSheet3, &TeTabSheet2, &TeTabSheet1, &TeTabSheet4, &TeTabSheet5,
-                           &TeTabSheet6}) {
+    for (TabSheet* page :
+         {&TeTabSheet3, &TeTabSheet2, &TeTabSheet1, &TeTabSheet4, &TeTabSheet5, &TeTabSheet6}) {
         TePageControl1.addPage(*page);
     }
 

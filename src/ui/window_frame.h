@@ -54,7 +54,8 @@ struct WindowFrame {
     }
     // The search delay items, 100 to 350 ms.
     std::array<MenuItem*, 6> delayItems() {
-        return {&CustomItem7, &CustomItem8, &CustomItem9, &CustomItem10, &CustomItem11, &CustomItem12};
+        return {&CustomItem7,  &CustomItem8,  &CustomItem9,
+                &CustomItem10, &CustomItem11, &CustomItem12};
     }
 
     // Tool bar.
@@ -73,7 +74,8 @@ struct WindowFrame {
     Memo TeMemo1{"TeMemo1", &Form1};
     Memo TeMemo2{"TeMemo2", &Form1};
     ProgressBar TeProgressBar1{"TeProgressBar1", &Form1, 1, 247};
-    StatusBar StatusBar1{"StatusBar1", &Form1,
+    StatusBar StatusBar1{"StatusBar1",
+                         &Form1,
                          {{"", 50, Align::Center},
                           {"BaudRate = 9600", 100, Align::Center},
                           {"DEVICE : A = 247; Baud = 9600", 350, Align::Left},

@@ -1,0 +1,151 @@
+#include "support/link_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarem;
+using tarem::test::LinkFixture;
+using tarem::test::withCrc;
+
+namespace {
+const std::vector<std::uint8_t> Echo = {0xF7, 0x06, 0x00, 0x21, 0xAA, 0x55, 0x73, 0xC9};
+}
+
+TEST(Reception, StrayLeadingBytesAreSkippedByTheCrcResynchronisation) {
+    LinkFixture f;
+    f.link.SendWriteRegister(33, 0xAA55);
+    f.link.state.RequestKind = 6;
+    std::vector<std::uint8_t> noisy = {0x00, 0xFF, 0x13};
+    noisy.insert(noisy.end(), Echo.begin(), Echo.end());
+    f.answer(noisy);
+    EXPECT_EQ(f.link.state.ReceivedCount, 11);
+    f.loop.advance(5);
+    EXPECT_EQ(f.lines(), (std::vector<std::string>{"TX : F7 06 00 21 AA 55 73 C9 ",
+                                                   "RX : F7 06 00 21 AA 55 73 C9 ", "   : ОК."}));
+    EXPECT_EQ(f.memo.color(), ui::Blue);
+}
+
+TEST(Reception, ShortAnswerWithBadCrcIsCutToFourBytesAndReported) {
+    LinkFixture f;
+    f.link.SendReadRegisters(0, 1);
+    f.link.state.RequestKind = 41;
+    f.answer({0xF7, 0x03, 0x02, 0x00, 0x16, 0x12, 0x34});
+    ASSERT_EQ(f.link.state.ReceivedCount, 7);
+    EXPECT_FALSE(f.link.CheckResponseCrc()); // tried at 7, 6 and 5 bytes
+    EXPECT_EQ(f.link.state.ReceivedCount, 4);
+    f.link.state.ReceivedCount = 7; // as reception finds it
+    std::copy_n(std::vector<std::uint8_t>{0xF7, 0x03, 0x02, 0x00, 0x16, 0x12, 0x34}.begin(), 7,
+                f.link.state.FrameBuffer.begin());
+    f.loop.advance(5);
+    EXPECT_EQ(f.lines(), (std::vector<std::string>{"TX : F7 03 00 00 00 01 90 9C ",
+                                                   "RX : 00 16 12 34 ", "   : CRC ERROR."}));
+}
+
+TEST(Reception, EndOfExchangeClosesThePortAndResetsTheExchangeState) {
+    LinkFixture f;
+    f.link.SendWriteRegister(33, 0xAA55);
+    f.link.state.RequestKind = 6;
+    f.link.state.ControlUpdateGuard = 1;
+    f.answer({0xF7, 0x06, 0x00, 0x21, 0xAA, 0x55, 0x00, 0x00}); // bad CRC
+    f.loop.advance(4);
+    EXPECT_TRUE(f.port.isOpen());
+    f.loop.advance(1);
+    EXPECT_FALSE(f.port.isOpen());
+    EXPECT_EQ(f.lines().back(), "   : CRC ERROR.");
+    EXPECT_EQ(f.lines()[1], "RX : AA 55 00 00 ");
+    EXPECT_EQ(f.link.state.ReceivedCount, 0);
+    EXPECT_EQ(f.link.state.RequestKind, 0);
+    EXPECT_EQ(f.link.state.ControlUpdateGuard, 0);
+}
+
+// How a failed exchange ends, by the operation that is running.
+TEST(Reception, FailedExchangesEndByOperationMode) {
+    struct Case {
+        std::uint8_t mode;
+        bool badCrc;
+        std::uint8_t modeAfter;
+        const char* lastLine; // nullptr: no line added after the placeholder
+        int handlerCode;      // failure handler that must run, 0 for none
+        bool endRoutine;
+        bool portStaysOpen;
+    };
+    const Case cases[] = {
+        {0, false, 0, "   : TIME OUT.", 0, false, false},
+        {0, true, 0, "   : CRC ERROR.", 0, false, false},
+        {255, false, 255, "   : TIME OUT.", 0, false, false},
+        {83, true, 83, "   : CRC ERROR.", 0, false, false},
+        {89, false, 0, "   : TIME OUT.", 0, true, false},
+        {160, true, 0, "   : CRC ERROR.", 0, true, false},
+        {1, false, 0, "   : TIME OUT.", 0, true, false},
+        {65, false, 65, nullptr, 4, false, false},
+        {68, true, 68, nullptr, 7, false, false},
+        {250, false, 250, nullptr, 250, false, true},
+        {254, true, 254, nullptr, 254, false, true},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        int handled = 0;
+        bool ended = false;
+        for (int code : {4, 7, 250, 254}) {
+            f.link.registerFailureHandler(static_cast<std::uint8_t>(code),
+                                          [&handled, code] { handled = code; });
+        }
+        for (const auto& [first, last] : {std::pair{1, 4}, {89, 90}, {144, 160}}) {
+            f.link.registerOperation(static_cast<std::uint8_t>(first),
+                                     static_cast<std::uint8_t>(last), [&ended] { ended = true; });
+        }
+        f.link.state.OperationMode = c.mode;
+        f.link.SendWriteRegister(33, 0xAA55);
+        if (c.badCrc) {
+            f.answer({0xF7, 0x06, 0x00, 0x21, 0xAA, 0x55, 0x00, 0x00});
+            f.loop.advance(5);
+        } else {
+            f.loop.advance(500);
+        }
+        const std::string row = "mode " + std::to_string(c.mode);
+        EXPECT_FALSE(f.link.Timer_Rx.running()) << row;
+        EXPECT_EQ(f.link.state.OperationMode, c.modeAfter) << row;
+        EXPECT_EQ(handled, c.handlerCode) << row;
+        EXPECT_EQ(ended, c.endRoutine) << row;
+        EXPECT_EQ(f.port.isOpen(), c.portStaysOpen) << row;
+        if (c.lastLine != nullptr) {
+            EXPECT_EQ(f.lines().back(), c.lastLine) << row;
+        } else {
+            EXPECT_EQ(f.lines().back(), "RX :") << row;
+        }
+        // The sequencer goes on while an operation is left running.
+        EXPECT_EQ(f.link.Timer_Programm.running(), c.modeAfter != 0) << row;
+    }
+}
+
+TEST(Reception, LateAnswerIsHandledBySecondEndOfExchangeWithNoRequestKind) {
+    LinkFixture f;
+    int decoded = 0;
+    f.link.registerReadDecoder(
+        3,
+        [&] {
+            ++decoded;
+            return std::uint8_t{3};
+        },
+        true);
+    f.link.SendReadRegisters(0, 1);
+    f.link.state.RequestKind = 3;
+    f.loop.advance(500);
+    EXPECT_EQ(f.lines().back(), "   : TIME OUT.");
+    f.answer(withCrc({0xF7, 0x03, 0x02, 0x00, 0x16}), 100);
+    f.loop.advance(5);
+    EXPECT_EQ(decoded, 0);
+    EXPECT_EQ(f.lines().back(), "   : ОК.");
+}
+
+TEST(Reception, AcknowledgementCheckTakesTheAnswerBeforeAnythingElse) {
+    LinkFixture f;
+    f.link.setAcknowledgementCheck([&] { return f.link.state.FrameBuffer[0] == 0x07; });
+    f.link.state.OperationMode = 250;
+    f.link.SendFrame(std::vector<std::uint8_t>(8, 0), 2);
+    f.link.state.RequestKind = 200;
+    f.answer({0x07, 0xA5});
+    f.loop.advance(5);
+    EXPECT_EQ(f.lines().back(), "RX :");
+    EXPECT_EQ(f.link.state.RequestKind, 200); // the check owns what follows
+    EXPECT_FALSE(f.link.Timer_Programm.running());
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "link/crc16.h"
+#include "link/link.h"
+#include "support/scripted_port.h"
+#include "ui/memo.h"
+#include "ui/virtual_event_loop.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tarem::test {
+
+// Appends the CRC, low byte first.
+inline std::vector<std::uint8_t> withCrc(std::vector<std::uint8_t> frame) {
+    const std::uint16_t crc = link::Crc16(frame);
+    frame.push_back(static_cast<std::uint8_t>(crc & 0xFFU));
+    frame.push_back(static_cast<std::uint8_t>(crc >> 8U));
+    return frame;
+}
+
+// A link on a scripted port in virtual time.
+struct LinkFixture {
+    ui::VirtualEventLoop loop;
+    ScriptedPort port;
+    ui::Memo memo{"TeMemo1", nullptr};
+    link::Link link{loop, port, memo};
+
+    const std::vector<std::string>& lines() const { return memo.lines(); }
+    // The answer arrives `afterMs` from now, then reception ends the exchange 5 ms later.
+    void answer(std::vector<std::uint8_t> bytes, int afterMs = 10) {
+        loop.advance(afterMs);
+        port.deliver(std::move(bytes));
+    }
+};
+
+} // namespace tarem::test
