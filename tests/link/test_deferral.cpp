@@ -34,7 +34,8 @@ struct Fixture : test::LinkFixture {
         link.registerOperation(255, 255, [this] { ended = true; });
     }
 
-    void command(ui::Object&) {
+    void command(ui::Object& sender) {
+        lastSender = sender.name();
         if (!admission() || link.DeferIfBusy([this](ui::Object& s) { command(s); })) {
             return;
         }
@@ -65,6 +66,7 @@ struct Fixture : test::LinkFixture {
     }
 
     ui::Object commandButton{"BUTT_A7"};
+    std::string lastSender;
 };
 
 } // namespace
@@ -80,6 +82,7 @@ TEST(Deferral, CommandDuringAwaitedPollIsReplayed20msAfterItAndPollingResumes500
     // Command 20 ms after the poll's end (35), its echo at 65, end at 70;
     // next poll 500 ms later, then every 1000 ms after each exchange ends (15 ms each).
     EXPECT_EQ(f.times(6), (std::vector<std::int64_t>{55}));
+    EXPECT_EQ(f.lastSender, "Timer_Wait");
     EXPECT_EQ(f.times(3), (std::vector<std::int64_t>{20, 570, 1585, 2600}));
 }
 

@@ -1,0 +1,61 @@
+#include "app/tform1.h"
+
+#include "app/frame_layout.h"
+
+namespace tarem::app {
+
+TForm1::TForm1(ui::EventLoop& loop, link::SerialPort& port, Services services)
+    : link(loop, port, frame.TeMemo1), status(frame, link, services.clock), parameters(frame),
+      ports(frame, link, services.ports, services.files),
+      connection(frame, link, services.dialogs, ports), loops(frame, link), aspt(frame),
+      calibration(frame), archive(frame, link) {
+    LayOutFrame(frame);
+}
+
+void TForm1::FormCreate(int screenHeight) {
+    fitToScreen(screenHeight);
+
+    auto& s = link.state;
+    s.ReceivedCount = 0;
+    s.DeviceAddress = 247;
+    s.BaudIndex = 3;
+
+    connection.TeLabel5.setCaption(std::string(link::AddressCaptionPrefix) +
+                                   link::FormatZeroPadded(s.DeviceAddress, 3));
+    connection.TeSpinEdit1.setValue(s.DeviceAddress);
+    connection.TeSpinEdit2.setValue(s.DeviceAddress);
+
+    status.FillStatusGrids();
+    applyBaudIndex();
+    calibration.FillAdcGridTitles();
+    ports.DiscoverPorts();
+}
+
+void TForm1::fitToScreen(int screenHeight) {
+    if (screenHeight - ScreenReserve < height_) {
+        height_ = screenHeight - ScreenReserve;
+        scrollable_ = true;
+        // The contents are taller than the window now, so the vertical scroll bar shows.
+        width_ += scrollBarWidth;
+    }
+}
+
+void TForm1::applyBaudIndex() {
+    const std::uint8_t index = link.state.BaudIndex;
+    ports.ApplyLocalBaudRate(index);
+    frame.StatusBar1.setPanelText(2, std::string(link::DevicePrefixLatin) +
+                                         link::FormatZeroPadded(link.state.DeviceAddress, 3) +
+                                         "; Baud = " + link::BaudTexts[index]);
+}
+
+void TForm1::FormActivate() {
+    if (focusMenuBar) {
+        focusMenuBar();
+    }
+}
+
+void TForm1::TeMenuBar1MouseDown() {
+    ports.DiscoverPorts();
+}
+
+} // namespace tarem::app

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "link/serial_port.h"
+#include "sim/panel_simulator.h"
+#include "ui/event_loop.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarem::sim {
+
+// A serial port wired to a PanelSimulator, in the event loop's time. Every byte takes
+// 10 bits at the baud rate on the line; the panel answers turnaroundMs after the last byte
+// of the request; a read completes when readLength() bytes have come or 200 ms after the
+// last byte. A port and panel at different baud rates garble the request, so the panel
+// does not answer. A closed port reads nothing: bytes arriving while it is closed, or at
+// another baud rate than the port's, are lost.
+//
+// Faults are set explicitly by a test and apply to the next request only, in the order
+// they were queued.
+class SimulatedLine final : public link::SerialPort {
+public:
+    SimulatedLine(ui::EventLoop& loop, PanelSimulator& panel, std::string name = "COM1");
+    ~SimulatedLine() override;
+    SimulatedLine(const SimulatedLine&) = delete;
+    SimulatedLine& operator=(const SimulatedLine&) = delete;
+
+    struct Request {
+        std::int64_t timeMs;
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t baud;
+    };
+    // Every write, with the time it was written and the port's baud rate then.
+    const std::vector<Request>& requests() const { return requests_; }
+    void clearRequests() { requests_.clear(); }
+
+    enum class Fault {
+        NoAnswer,          // the request is lost on the line: the panel neither acts nor answers
+        StrayLeadingBytes, // strayBytes come before the answer
+        BadCrc,            // the answer's last byte is corrupted
+        SplitAnswer,       // the answer pauses splitPauseMs after splitAt bytes
+        LateAnswer,        // the panel answers lateTurnaroundMs after the request
+        ExceptionAnswer,   // the panel refuses with exceptionCode and does not act
+    };
+    void queueFault(Fault fault);
+    // A raw answer for the next request, sent instead of the panel's (the panel does not
+    // see that request), whatever the baud rates. A fault queued for the same request
+    // applies to it; NoAnswer suppresses it.
+    void queueAnswer(std::vector<std::uint8_t> bytes);
+    // open() fails, as for a missing port.
+    void setFailOpen(bool fail) { failOpen_ = fail; }
+    // write() fails on an open port, as for a device that has gone.
+    void setFailWrite(bool fail) { failWrite_ = fail; }
+
+    int turnaroundMs = 5;
+    std::vector<std::uint8_t> strayBytes{0x00, 0xFF, 0x3C};
+    std::size_t splitAt = 4;
+    int splitPauseMs = 250;
+    int lateTurnaroundMs = 4000;
+    std::uint8_t exceptionCode = PanelSimulator::IllegalDataAddress;
+
+    // Milliseconds that n bytes take on the line at baud, rounded up.
+    static std::int64_t lineTimeMs(std::size_t bytes, std::uint32_t baud);
+
+    // --- SerialPort ---
+    bool open() override;
+    void close() override;
+    bool isOpen() const override { return open_; }
+    bool write(std::span<const std::uint8_t> bytes) override;
+    bool clearInput() override;
+    bool setBaudRate(std::uint32_t baud) override;
+    std::uint32_t baudRate() const override { return baud_; }
+    void setPortName(const std::string& name) override;
+    std::string portName() const override { return name_; }
+    std::string errorString() const override { return error_; }
+
+private:
+    void requestArrived(std::vector<std::uint8_t> request, std::uint32_t baud,
+                        std::optional<Fault> fault,
+                        std::optional<std::vector<std::uint8_t>> scripted);
+    void sendAnswer(std::vector<std::uint8_t> answer, std::uint32_t baud, std::int64_t startMs,
+                    std::size_t pauseAfter, int pauseMs);
+    void byteArrived(std::uint8_t byte, std::uint32_t baud);
+    void armSilence();
+    void deliver();
+    // Schedules fn on the loop; the destructor cancels whatever has not run.
+    void after(std::int64_t delayMs, std::function<void()> fn);
+
+    ui::EventLoop& loop_;
+    PanelSimulator& panel_;
+    std::string name_;
+    std::string error_;
+    std::uint32_t baud_ = 9600;
+    bool open_ = false;
+    bool failOpen_ = false;
+    bool failWrite_ = false;
+    std::vector<Request> requests_;
+    std::deque<Fault> faults_;
+    std::deque<std::vector<std::uint8_t>> scripted_;
+    // Bytes that have arrived and not yet been handed to the receiver.
+    std::vector<std::uint8_t> input_;
+    std::optional<ui::EventLoop::Handle> silence_;
+    std::map<std::uint64_t, ui::EventLoop::Handle> pending_;
+    std::uint64_t nextPending_ = 0;
+};
+
+} // namespace tarem::sim

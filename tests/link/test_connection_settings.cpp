@@ -1,0 +1,187 @@
+#include "link/connection_settings.h"
+#include "link/crc16.h"
+#include "sim/simulated_line.h"
+#include "support/fixed_port_lister.h"
+#include "support/memory_files.h"
+#include "support/scripted_dialogs.h"
+#include "ui/virtual_event_loop.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace tarem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+const std::string Question = "Сменить скорость обмена COM-порта ПК?";
+
+std::vector<std::uint8_t> withCrc(std::vector<std::uint8_t> frame) {
+    const std::uint16_t crc = link::Crc16(frame);
+    frame.push_back(static_cast<std::uint8_t>(crc & 0xFFU));
+    frame.push_back(static_cast<std::uint8_t>(crc >> 8U));
+    return frame;
+}
+
+// The connection settings on a bare window, talking to the simulated panel.
+struct Connection {
+    ui::VirtualEventLoop loop;
+    sim::PanelSimulator panel;
+    sim::SimulatedLine line{loop, panel};
+    ui::WindowFrame frame;
+    link::Link link{loop, line, frame.TeMemo1};
+    test::FixedPortLister lister;
+    test::MemoryFiles files;
+    test::ScriptedDialogs dialogs;
+    link::PortDiscovery ports{frame, link, lister, files};
+    link::ConnectionSettings settings{frame, link, dialogs, ports};
+
+    // The start-up marks the local rate, as the window does.
+    Connection() { ports.ApplyLocalBaudRate(link.state.BaudIndex); }
+
+    // Runs the exchange in progress to its end.
+    void finishExchange() {
+        ASSERT_TRUE(loop.advanceUntil([this] { return !link.Timer_Rx.running(); }, 10000));
+    }
+    const std::string& panel2() { return frame.StatusBar1.panelText(2); }
+    std::vector<std::string> checkedBaudItems() {
+        std::vector<std::string> out;
+        for (const ui::MenuItem* item : frame.baudItems()) {
+            if (item->checked()) {
+                out.push_back(item->caption());
+            }
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(FormatZeroPadded, PadsToTheWidthAndNeverCuts) {
+    struct Case {
+        std::uint16_t value;
+        int width;
+        const char* text;
+    };
+    const Case cases[] = {{5, 3, "005"}, {247, 3, "247"}, {1234, 3, "1234"},
+                          {7, 2, "07"},  {0, 4, "0000"},  {65535, 2, "65535"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(link::FormatZeroPadded(c.value, c.width), c.text);
+    }
+}
+
+TEST(ConnectionSettings, EnterInTheAddressFieldSetsTheLocalAddressOnly) {
+    Connection c;
+    c.settings.TeSpinEdit1.setValue(5);
+    c.frame.StatusBar1.setPanelText(2, "");
+    c.settings.TeSpinEdit1.keyPress(ui::SpinEdit::EnterKey);
+    EXPECT_EQ(c.link.state.DeviceAddress, 5);
+    EXPECT_EQ(c.settings.TeLabel5.caption(), "АДРЕС ПРИБОРА - 005");
+    EXPECT_EQ(c.panel2(), "DEVICE : A = 005; Baud = 9600;");
+    c.loop.advance(1000);
+    EXPECT_THAT(c.line.requests(), IsEmpty());
+}
+
+TEST(ConnectionSettings, NewAddressIsSentToTheCurrentOneAndAdoptedFromTheEcho) {
+    Connection c;
+    c.settings.TeSpinEdit2.setValue(12);
+    c.settings.BUTT_B1.click();
+    ASSERT_EQ(c.line.requests().size(), 1U);
+    EXPECT_THAT(c.line.requests()[0].bytes,
+                ElementsAre(0xF7, 0x06, 0x00, 0x01, 0x00, 0x0C, 0xCC, 0x99));
+    c.finishExchange();
+
+    EXPECT_EQ(c.link.state.DeviceAddress, 12);
+    EXPECT_EQ(c.settings.TeSpinEdit1.value(), 12);
+    EXPECT_EQ(c.settings.TeLabel5.caption(), "АДРЕС ПРИБОРА - 012");
+    EXPECT_EQ(c.panel2(), "DEVICE : A = 012; Baud = 9600");
+    EXPECT_EQ(c.frame.TeMemo1.lines().back(), "   : ОК.");
+    EXPECT_EQ(c.panel.address(), 12);
+}
+
+TEST(ConnectionSettings, PanelBaudRateChangeAsksWhetherToFollow) {
+    for (const bool yes : {true, false}) {
+        Connection c;
+        c.dialogs.answers = {yes};
+        c.settings.TeSComboBox1.setItemIndex(5); // "19200"
+        ASSERT_EQ(c.line.requests().size(), 1U);
+        EXPECT_THAT(c.line.requests()[0].bytes,
+                    ElementsAre(0xF7, 0x06, 0x00, 0x02, 0x00, 0x06, 0xBC, 0x9E));
+        c.finishExchange();
+
+        EXPECT_THAT(c.dialogs.questions, ElementsAre(Question));
+        EXPECT_EQ(c.link.state.BaudIndex, 5);
+        EXPECT_EQ(c.panel2(), "DEVICE : \u0410 = 247; Baud = 19200") << "Cyrillic А";
+        EXPECT_EQ(c.line.baudRate(), yes ? 19200U : 9600U);
+        EXPECT_THAT(c.checkedBaudItems(), ElementsAre(yes ? "19200" : "9600"));
+        EXPECT_EQ(c.frame.StatusBar1.panelText(1), yes ? "BaudRate = 19200" : "BaudRate = 9600");
+
+        // Only the tool that followed still reaches the panel.
+        c.link.SendReadRegisters(0, 32);
+        c.finishExchange();
+        EXPECT_EQ(c.frame.TeMemo1.lines().back(), yes ? "   : ОК." : "   : TIME OUT.");
+    }
+}
+
+TEST(ConnectionSettings, EchoedBaudValueOutsideTheListMeans9600) {
+    for (const std::uint8_t echoed : {9, 0}) {
+        Connection c;
+        c.line.queueAnswer(withCrc({0xF7, 0x06, 0x00, 0x02, 0x00, echoed}));
+        c.settings.TeSComboBox1.setItemIndex(7);
+        c.finishExchange();
+        EXPECT_EQ(c.link.state.BaudIndex, 3) << int{echoed};
+        EXPECT_EQ(c.panel2(), "DEVICE : \u0410 = 247; Baud = 9600");
+    }
+}
+
+TEST(ConnectionSettings, FactoryResetEchoReturnsTo247At9600WithoutAQuestion) {
+    Connection c;
+    c.panel.setAddress(12);
+    c.panel.setBaudRate(19200);
+    c.settings.TeSpinEdit1.setValue(12);
+    c.frame.BR_19200.click();
+
+    c.link.SendWriteRegister(131, 0x5C2E);
+    c.finishExchange();
+    c.link.SendWriteRegister(132, 0xAA55);
+    c.link.state.RequestKind = link::kind::FactoryReset;
+    c.finishExchange();
+
+    EXPECT_THAT(c.dialogs.questions, IsEmpty());
+    EXPECT_EQ(c.link.state.DeviceAddress, 247);
+    EXPECT_EQ(c.link.state.BaudIndex, 3);
+    EXPECT_EQ(c.settings.TeSpinEdit1.value(), 247);
+    EXPECT_EQ(c.settings.TeLabel5.caption(), "АДРЕС ПРИБОРА - 247");
+    EXPECT_EQ(c.panel2(), "DEVICE : A = 247; Baud = 9600");
+    EXPECT_EQ(c.frame.StatusBar1.panelText(1), "BaudRate = 9600");
+    EXPECT_THAT(c.checkedBaudItems(), ElementsAre("9600"));
+    EXPECT_EQ(c.line.baudRate(), 9600U);
+
+    c.link.SendReadRegisters(0, 32);
+    c.finishExchange();
+    EXPECT_EQ(c.frame.TeMemo1.lines().back(), "   : ОК.");
+}
+
+TEST(ConnectionSettings, RefreshRestoresPanel2AndThePortRateOfTheCheckedItem) {
+    Connection c;
+    c.settings.TeSpinEdit1.setValue(5);
+    c.frame.BR_38400.click();
+    c.line.setBaudRate(9600);
+    c.link.state.BaudIndex = 9;
+    c.frame.StatusBar1.setPanelText(2, "ЧТЕНИЕ АРХИВА : ОШИБКИ -> 03");
+    c.settings.RefreshLinkStatus();
+    EXPECT_EQ(c.line.baudRate(), 38400U);
+    EXPECT_EQ(c.link.state.BaudIndex, 3);
+    EXPECT_EQ(c.panel2(), "DEVICE : \u0410 = 005; Baud = 9600");
+}
+
+TEST(ConnectionSettings, PanelRequestsAreRefusedWhileAnOperationRuns) {
+    Connection c;
+    c.link.state.OperationMode = link::mode::Polling;
+    c.settings.TeSpinEdit2.setValue(12);
+    c.settings.BUTT_B1.click();
+    c.settings.TeSComboBox1.setItemIndex(5);
+    c.loop.advance(1000);
+    EXPECT_THAT(c.line.requests(), IsEmpty());
+}

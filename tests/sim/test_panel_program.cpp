@@ -1,0 +1,192 @@
+// The tarem-panel-sim program on a pseudo-terminal, checked with an independent MODBUS
+// master (Debian's mbpoll) and with raw bootloader frames.
+#include "sim/child_process.h"
+#include "sim/modbus_frames.h"
+
+#include "sim/tty.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <sstream>
+#include <unistd.h>
+
+using tarem::test::ChildProcess;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+constexpr int StartMs = 5000;
+constexpr int MbpollMs = 10000;
+
+// The simulator, started on its own pseudo-terminal.
+struct Program {
+    explicit Program(std::vector<std::string> args) : child(withPath(std::move(args))) {
+        port = child.readLine(StartMs).value_or("");
+    }
+    static std::vector<std::string> withPath(std::vector<std::string> args) {
+        args.insert(args.begin(), TAREM_PANEL_SIM_PATH);
+        return args;
+    }
+    ChildProcess child;
+    std::string port;
+};
+
+struct Poll {
+    std::optional<int> exitCode;
+    std::string output;
+    std::map<int, long> values; // by reference number, counted from 1
+};
+
+// One mbpoll run: options, then the port, then the values to write (none to read).
+Poll mbpoll(const std::string& port, std::vector<std::string> options,
+            const std::vector<std::string>& values = {}, const std::string& address = "247") {
+    std::vector<std::string> argv{"/usr/bin/mbpoll",
+                                  "-m",
+                                  "rtu",
+                                  "-a",
+                                  address,
+                                  "-b",
+                                  "9600",
+                                  "-P",
+                                  "none",
+                                  "-t",
+                                  "4",
+                                  "-o",
+                                  "1",
+                                  "-1"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(port);
+    argv.insert(argv.end(), values.begin(), values.end());
+    ChildProcess child(argv, true);
+    Poll result;
+    result.output = child.readAll(MbpollMs);
+    result.exitCode = child.wait(MbpollMs);
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+        int reference = 0;
+        long value = 0;
+        if (std::sscanf(line.c_str(), "[%d]: %ld", &reference, &value) == 2) {
+            result.values[reference] = value;
+        }
+    }
+    return result;
+}
+
+std::map<int, long> references(int first, const std::vector<long>& values) {
+    std::map<int, long> m;
+    for (const long v : values) {
+        m[first++] = v;
+    }
+    return m;
+}
+
+} // namespace
+
+TEST(PanelProgram, MbpollReadsTheStatusBlock) {
+    Program sim({"--archive", "7"});
+    ASSERT_FALSE(sim.port.empty());
+    const Poll poll = mbpoll(sim.port, {"-r", "1", "-c", "32"});
+    ASSERT_EQ(poll.exitCode, 0) << poll.output;
+    ASSERT_EQ(poll.values.size(), 32U) << poll.output;
+    std::vector<long> expected{22, 247, 4};
+    expected.insert(expected.end(), 16, 3);                 // loop states
+    expected.insert(expected.end(), {0, 1, 3, 3, 3, 3, 7}); // flags, relays, inputs, count
+    for (int r = 1; r <= 26; ++r) {
+        EXPECT_EQ(poll.values.at(r), expected[static_cast<std::size_t>(r - 1)]) << "[" << r << "]";
+    }
+    EXPECT_LT(poll.values.at(27), 24); // the clock
+    EXPECT_GE(poll.values.at(31), 1);
+    EXPECT_LE(poll.values.at(31), 12);
+}
+
+TEST(PanelProgram, MbpollWritesACommandAndTheClock) {
+    Program sim({});
+    ASSERT_FALSE(sim.port.empty());
+    // Disarm loop 5 (register 34, one register: function 6).
+    const Poll disarm = mbpoll(sim.port, {"-r", "35"}, {"43620"});
+    ASSERT_EQ(disarm.exitCode, 0) << disarm.output;
+    // 09:05:03 on 1 February 2024 (registers 26..31: function 16).
+    const Poll clock = mbpoll(sim.port, {"-r", "27"}, {"9", "5", "3", "1", "2", "24"});
+    ASSERT_EQ(clock.exitCode, 0) << clock.output;
+
+    const Poll loops = mbpoll(sim.port, {"-r", "4", "-c", "16"});
+    ASSERT_EQ(loops.exitCode, 0) << loops.output;
+    EXPECT_EQ(loops.values.at(8), 129);
+    EXPECT_EQ(loops.values.at(7), 3);
+    Poll time = mbpoll(sim.port, {"-r", "27", "-c", "6"});
+    ASSERT_EQ(time.exitCode, 0) << time.output;
+    EXPECT_GE(time.values.at(29), 3); // the seconds have run on a little
+    EXPECT_LE(time.values.at(29), 13);
+    time.values.erase(29);
+    EXPECT_EQ(time.values, (std::map<int, long>{{27, 9}, {28, 5}, {30, 1}, {31, 2}, {32, 24}}));
+}
+
+TEST(PanelProgram, MbpollSeesTheRefusalsAsExceptions) {
+    Program sim({});
+    ASSERT_FALSE(sim.port.empty());
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> values;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {{"-r", "51"}, {}, "Illegal data address"},     // register 50
+        {{"-r", "1"}, {"23"}, "Illegal data address"},  // model without the unlock
+        {{"-r", "3"}, {"9"}, "Illegal data value"},     // baud index 9
+        {{"-r", "34"}, {"4660"}, "Illegal data value"}, // unknown reset code
+    };
+    for (const Case& c : cases) {
+        const Poll poll = mbpoll(sim.port, c.options, c.values);
+        EXPECT_NE(poll.exitCode, 0) << c.message;
+        EXPECT_NE(poll.output.find(c.message), std::string::npos) << poll.output;
+    }
+    EXPECT_EQ(mbpoll(sim.port, {"-r", "1"}).values, references(1, {22}));
+}
+
+TEST(PanelProgram, AddressAndPersistentFaultOptions) {
+    Program sim({"--address", "12", "--fault", "bad-crc:2"});
+    ASSERT_FALSE(sim.port.empty());
+    EXPECT_EQ(mbpoll(sim.port, {"-r", "2"}, {}, "12").values, references(2, {12}));
+    const Poll second = mbpoll(sim.port, {"-r", "2"}, {}, "12");
+    EXPECT_NE(second.exitCode, 0);
+    EXPECT_NE(second.output.find("CRC"), std::string::npos) << second.output;
+    EXPECT_EQ(mbpoll(sim.port, {"-r", "2"}, {}, "12").values, references(2, {12}));
+}
+
+TEST(PanelProgram, BootloaderFramesAreAcknowledgedThenThePanelAnswersModbus) {
+    Program sim({"--bootloader"});
+    ASSERT_FALSE(sim.port.empty());
+    const int fd = ::open(sim.port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(tarem::sim::configureRaw(fd, 115200));
+    const auto exchange = [fd](const Bytes& frame) {
+        EXPECT_TRUE(tarem::sim::writeAll(fd, frame));
+        Bytes answer;
+        std::uint8_t byte = 0;
+        pollfd p{fd, POLLIN, 0};
+        while (answer.size() < 2 && ::poll(&p, 1, 2000) > 0 && ::read(fd, &byte, 1) == 1) {
+            answer.push_back(byte);
+        }
+        return answer;
+    };
+    Bytes flashBlock(512, 0x5A);
+    flashBlock.push_back(0);
+    EXPECT_EQ(exchange(tarem::test::crcAppended(flashBlock)), (Bytes{0x07, 0xA5}));
+    EXPECT_EQ(exchange(Bytes{0, 0, 0, 0, 0, 0, 0x00, 0x1B}), (Bytes{0x07, 0xA5}));
+    ::close(fd);
+
+    EXPECT_EQ(mbpoll(sim.port, {"-r", "1"}).values, references(1, {22}));
+}
+
+TEST(PanelProgram, StopsCleanlyOnSigintAndSigterm) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        Program sim({});
+        ASSERT_FALSE(sim.port.empty());
+        ::kill(sim.child.pid(), signal);
+        EXPECT_EQ(sim.child.wait(StartMs), 0) << signal;
+    }
+}

@@ -1,0 +1,192 @@
+#include "sim/modbus_frames.h"
+
+#include "sim/simulated_line.h"
+#include "ui/virtual_event_loop.h"
+
+#include <gtest/gtest.h>
+
+using tarem::sim::PanelSimulator;
+using tarem::sim::SimulatedLine;
+using namespace tarem::test;
+using Bytes = std::vector<std::uint8_t>;
+using Fault = SimulatedLine::Fault;
+
+namespace {
+
+struct Read {
+    std::int64_t timeMs;
+    Bytes bytes;
+    bool operator==(const Read&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Read& r) {
+    return os << "read of " << r.bytes.size() << " bytes at " << r.timeMs << " ms";
+}
+
+// Records every completed read with the time it was delivered.
+struct Reads final : tarem::link::SerialPort::Receiver {
+    explicit Reads(tarem::ui::EventLoop& l) : loop(l) {}
+    std::size_t readLength() const override { return length; }
+    void onReadComplete(std::span<const std::uint8_t> bytes) override {
+        all.push_back({loop.nowMs(), Bytes(bytes.begin(), bytes.end())});
+    }
+    tarem::ui::EventLoop& loop;
+    std::size_t length = 20;
+    std::vector<Read> all;
+};
+
+struct LineFixture {
+    LineFixture() {
+        line.setReceiver(&reads);
+        line.open();
+    }
+    tarem::ui::VirtualEventLoop loop;
+    PanelSimulator panel;
+    SimulatedLine line{loop, panel};
+    Reads reads{loop};
+};
+
+const Bytes DisarmLoop5 = writeFrame(247, 34, 0xAA64);
+constexpr std::uint16_t Loop5 = 7;
+
+} // namespace
+
+TEST(SimulatedLine, EchoArrivesAfterBothLineTimesTheTurnaroundAndTheSilence) {
+    struct Case {
+        std::uint32_t baud;
+        std::int64_t eightBytesMs; // 80 bits, rounded up
+    };
+    for (const Case c : {Case{1200, 67}, Case{9600, 9}, Case{57600, 2}}) {
+        LineFixture f;
+        f.panel.setBaudRate(c.baud);
+        f.line.setBaudRate(c.baud);
+        f.loop.advance(100);
+        ASSERT_TRUE(f.line.write(DisarmLoop5));
+        const std::int64_t due = 100 + c.eightBytesMs + 5 + c.eightBytesMs + 200;
+        f.loop.advance(due - 100 - 1);
+        EXPECT_TRUE(f.reads.all.empty()) << c.baud;
+        f.loop.advance(1);
+        EXPECT_EQ(f.reads.all, (std::vector<Read>{{due, DisarmLoop5}})) << c.baud;
+        ASSERT_EQ(f.line.requests().size(), 1U);
+        EXPECT_EQ(f.line.requests()[0].timeMs, 100);
+        EXPECT_EQ(f.line.requests()[0].bytes, DisarmLoop5);
+        EXPECT_EQ(f.line.requests()[0].baud, c.baud);
+        EXPECT_EQ(f.panel.reg(Loop5), 129);
+    }
+}
+
+TEST(SimulatedLine, ReadEndsAtTheReadLengthAndTheRestFollowsAfterSilence) {
+    LineFixture f;
+    f.reads.length = 5;
+    f.line.write(DisarmLoop5);
+    f.loop.advance(1000);
+    const Bytes head(DisarmLoop5.begin(), DisarmLoop5.begin() + 5);
+    const Bytes tail(DisarmLoop5.begin() + 5, DisarmLoop5.end());
+    // Answer from 14 ms; its fifth byte is in at 14 + 6, its last at 14 + 9.
+    EXPECT_EQ(f.reads.all, (std::vector<Read>{{20, head}, {223, tail}}));
+}
+
+TEST(SimulatedLine, BaudMismatchGarblesTheRequest) {
+    LineFixture f;
+    f.line.setBaudRate(19200);
+    EXPECT_TRUE(f.line.write(DisarmLoop5));
+    f.loop.advance(1000);
+    EXPECT_TRUE(f.reads.all.empty());
+    EXPECT_EQ(f.panel.reg(Loop5), 3);
+    EXPECT_EQ(f.line.requests().at(0).baud, 19200U);
+}
+
+TEST(SimulatedLine, BaudChangeIsEchoedAtTheOldRate) {
+    LineFixture f;
+    const Bytes toBaud19200 = writeFrame(247, 2, 6);
+    f.line.write(toBaud19200);
+    f.loop.advance(1000);
+    EXPECT_EQ(f.reads.all, (std::vector<Read>{{223, toBaud19200}}));
+
+    f.line.write(DisarmLoop5);
+    f.loop.advance(1000);
+    EXPECT_EQ(f.reads.all.size(), 1U);
+    f.line.setBaudRate(19200);
+    f.line.write(DisarmLoop5);
+    f.loop.advance(1000);
+    ASSERT_EQ(f.reads.all.size(), 2U);
+    EXPECT_EQ(f.reads.all[1].bytes, DisarmLoop5);
+}
+
+TEST(SimulatedLine, EachFaultChangesTheNextAnswer) {
+    Bytes badCrc = DisarmLoop5;
+    badCrc.back() ^= 0xFF;
+    Bytes stray{0x00, 0xFF, 0x3C};
+    stray.insert(stray.end(), DisarmLoop5.begin(), DisarmLoop5.end());
+    const Bytes head(DisarmLoop5.begin(), DisarmLoop5.begin() + 4);
+    const Bytes tail(DisarmLoop5.begin() + 4, DisarmLoop5.end());
+    struct Case {
+        const char* what;
+        Fault fault;
+        std::vector<Read> reads; // the request ends at 9 ms, the answer starts at 14 ms
+        std::uint16_t loop5;
+    };
+    const std::vector<Case> cases{
+        {"no answer", Fault::NoAnswer, {}, 3},
+        {"stray bytes", Fault::StrayLeadingBytes, {{14 + 12 + 200, stray}}, 129},
+        {"bad CRC", Fault::BadCrc, {{14 + 9 + 200, badCrc}}, 129},
+        {"split", Fault::SplitAnswer, {{14 + 5 + 200, head}, {14 + 9 + 250 + 200, tail}}, 129},
+        {"late", Fault::LateAnswer, {{9 + 4000 + 9 + 200, DisarmLoop5}}, 129},
+        {"exception", Fault::ExceptionAnswer, {{14 + 6 + 200, exceptionFrame(247, 6, 2)}}, 3},
+    };
+    for (const Case& c : cases) {
+        LineFixture f;
+        f.line.queueFault(c.fault);
+        f.line.write(DisarmLoop5);
+        f.loop.advance(5000);
+        EXPECT_EQ(f.reads.all, c.reads) << c.what;
+        EXPECT_EQ(f.panel.reg(Loop5), c.loop5) << c.what;
+    }
+}
+
+TEST(SimulatedLine, QueuedFaultsAndAnswersApplyToOneRequestEach) {
+    LineFixture f;
+    f.line.queueFault(Fault::NoAnswer);
+    f.line.queueFault(Fault::NoAnswer);
+    for (int i = 0; i < 3; ++i) {
+        f.line.write(DisarmLoop5);
+        f.loop.advance(1000);
+    }
+    ASSERT_EQ(f.reads.all.size(), 1U);
+    EXPECT_EQ(f.reads.all[0].timeMs, 2000 + 223);
+
+    const Bytes scripted = crcAppended({247, 0x03, 0x3E});
+    f.line.queueAnswer(scripted);
+    f.line.write(writeFrame(247, 34, 0x5564)); // arm loop 5: not seen by the panel
+    f.loop.advance(1000);
+    f.line.write(readFrame(247, Loop5, 1));
+    f.loop.advance(1000);
+    ASSERT_EQ(f.reads.all.size(), 3U);
+    EXPECT_EQ(f.reads.all[1].bytes, scripted);
+    EXPECT_EQ(f.reads.all[2].bytes, crcAppended({247, 0x03, 0x02, 0x00, 129}));
+}
+
+TEST(SimulatedLine, ClosedPortReadsNothingAndTakesNoWrites) {
+    LineFixture f;
+    f.line.write(DisarmLoop5);
+    f.loop.advance(18); // half of the answer is on the line
+    f.line.close();
+    f.loop.advance(1000);
+    EXPECT_TRUE(f.reads.all.empty());
+    EXPECT_FALSE(f.line.write(DisarmLoop5));
+    EXPECT_EQ(f.line.requests().size(), 1U);
+
+    f.line.setFailOpen(true);
+    EXPECT_FALSE(f.line.open());
+    EXPECT_FALSE(f.line.isOpen());
+    EXPECT_FALSE(f.line.errorString().empty());
+}
+
+TEST(SimulatedLine, ClearInputDiscardsBytesNotYetDelivered) {
+    LineFixture f;
+    f.line.write(DisarmLoop5);
+    f.loop.advance(23); // the whole echo is in, the silence not yet over
+    EXPECT_TRUE(f.line.clearInput());
+    f.loop.advance(1000);
+    EXPECT_TRUE(f.reads.all.empty());
+}
