@@ -1,0 +1,48 @@
+#pragma once
+
+#include "link/port_lister.h"
+
+#include <QProcess>
+#include <QString>
+
+#include <string>
+
+namespace tarem::qt {
+
+// The simulated panel of the demo: tarem-panel-sim as a child process on a new
+// pseudo-terminal, stopped when this object goes.
+class DemoPanel {
+public:
+    DemoPanel() = default;
+    ~DemoPanel();
+    DemoPanel(const DemoPanel&) = delete;
+    DemoPanel& operator=(const DemoPanel&) = delete;
+
+    // The simulator beside the tool (or in the build tree's sim folder), or empty.
+    static QString findSimulator();
+
+    // Starts the simulator and reads the port it serves; false with the reason in error.
+    bool start(const QString& program, std::string& error);
+    void stop();
+    // The port's name as the serial port takes it ("pts/3" for /dev/pts/3).
+    const std::string& portName() const { return portName_; }
+
+private:
+    QProcess process_;
+    std::string portName_;
+};
+
+// The system's port list with the demo panel's port first.
+class DemoPortLister final : public link::PortLister {
+public:
+    DemoPortLister(link::PortLister& system, std::string demoPort)
+        : system_(system), demoPort_(std::move(demoPort)) {}
+
+    std::optional<std::vector<std::string>> listPorts() override;
+
+private:
+    link::PortLister& system_;
+    std::string demoPort_;
+};
+
+} // namespace tarem::qt

@@ -1,0 +1,46 @@
+// Views of the controls the user picks a value in: drop-down lists and spin edits.
+
+#include "qt/control_views.h"
+#include "qt/spin_box.h"
+
+#include <QComboBox>
+
+namespace tarem::qt {
+
+ComboBoxView::ComboBoxView(ui::ComboBox& combo, QWidget* parent)
+    : ControlView(combo, new QComboBox(parent)), model_(combo),
+      combo_(static_cast<QComboBox*>(widget())) {
+    QObject::connect(combo_, &QComboBox::activated, context(), [this](int index) {
+        model_.setItemIndex(index);
+        sync();
+    });
+}
+
+void ComboBoxView::syncContent() {
+    if (shownItems_ != model_.items()) {
+        combo_->clear();
+        for (const std::string& item : model_.items()) {
+            combo_->addItem(QString::fromStdString(item));
+        }
+        shownItems_ = model_.items();
+    }
+    combo_->setMaxVisibleItems(model_.dropDownCount());
+    combo_->setCurrentIndex(model_.itemIndex());
+}
+
+SpinEditView::SpinEditView(ui::SpinEdit& spin, QWidget* parent)
+    : ControlView(spin, new SpinBox(parent)), model_(spin), spin_(static_cast<SpinBox*>(widget())) {
+    QObject::connect(spin_, &QSpinBox::valueChanged, context(), [this](int value) {
+        model_.setValue(value);
+        sync();
+    });
+    spin_->onEnter = [this] { model_.keyPress(ui::SpinEdit::EnterKey); };
+}
+
+void SpinEditView::syncContent() {
+    spin_->setRange(model_.minValue(), model_.maxValue());
+    spin_->setMaxLength(model_.maxLength());
+    spin_->setValue(model_.value());
+}
+
+} // namespace tarem::qt

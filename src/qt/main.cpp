@@ -1,0 +1,140 @@
+// tarem-service: the service tool's window.
+
+#include "app/tform1.h"
+#include "qt/application.h"
+#include "qt/demo_panel.h"
+#include "qt/fonts.h"
+#include "qt/main_window.h"
+#include "qt/qt_event_loop.h"
+#include "qt/qt_port_lister.h"
+#include "qt/qt_serial_port.h"
+#include "qt/qt_services.h"
+#include "qt/screenshots.h"
+
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const char* Usage = R"(Usage: tarem-service [--demo] [--screenshot DIR]
+
+  --demo            start a simulated panel (tarem-panel-sim) on a pseudo-terminal and
+                    select its port, to try the tool without a panel
+  --screenshot DIR  render every page to DIR/<n>-<page>.png without a display, then exit
+                    (in demo mode after a first status read)
+  --help            show this text
+)";
+
+struct Options {
+    bool demo = false;
+    std::optional<std::string> screenshotDir;
+};
+
+std::optional<Options> parse(int argc, char** argv, int& exitCode) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--demo") {
+            options.demo = true;
+        } else if (arg == "--screenshot") {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "tarem-service: --screenshot needs a folder\n\n%s", Usage);
+                exitCode = 2;
+                return std::nullopt;
+            }
+            options.screenshotDir = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage, stdout);
+            exitCode = 0;
+            return std::nullopt;
+        } else {
+            std::fprintf(stderr, "tarem-service: unknown option %s\n\n%s", argv[i], Usage);
+            exitCode = 2;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+bool displayAvailable() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace tarem;
+    int exitCode = 0;
+    const auto options = parse(argc, argv, exitCode);
+    if (!options) {
+        return exitCode;
+    }
+    if (options->screenshotDir) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!displayAvailable()) {
+        std::fputs("tarem-service: no display is available (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set).\n"
+                   "To see the tool without a display, render its pages to PNG files:\n"
+                   "  tarem-service --demo --screenshot DIR\n",
+                   stderr);
+        return 1;
+    }
+
+    qt::Application application(argc, argv);
+    qt::Application::setFont(qt::UiFont());
+
+    qt::QtEventLoop loop;
+    qt::QtSerialPort port;
+    qt::QtClock clock;
+    qt::QtDialogs dialogs;
+    qt::QtFileSystem files;
+    qt::QtPortLister systemPorts;
+
+    qt::DemoPanel demo;
+    std::unique_ptr<qt::DemoPortLister> demoPorts;
+    if (options->demo) {
+        std::string error;
+        const QString simulator = qt::DemoPanel::findSimulator();
+        if (simulator.isEmpty()) {
+            std::fputs("tarem-service: the demo panel tarem-panel-sim was not found beside the "
+                       "tool; starting without it\n",
+                       stderr);
+        } else if (!demo.start(simulator, error)) {
+            std::fprintf(stderr, "tarem-service: the demo panel did not start: %s\n",
+                         error.c_str());
+        } else {
+            demoPorts = std::make_unique<qt::DemoPortLister>(systemPorts, demo.portName());
+            // The port list marks the current port: the demo panel's.
+            port.setPortName(demo.portName());
+        }
+    }
+    link::PortLister& ports = demoPorts ? static_cast<link::PortLister&>(*demoPorts)
+                                        : static_cast<link::PortLister&>(systemPorts);
+
+    app::TForm1 form(loop, port, app::Services{clock, dialogs, files, ports});
+    qt::MainWindow window(form);
+    dialogs.setParent(&window);
+    window.start();
+    window.show();
+
+    if (options->screenshotDir) {
+        QTimer::singleShot(0, &window, [&] {
+            std::string error;
+            const bool saved =
+                qt::SaveScreenshots(window, form, QString::fromStdString(*options->screenshotDir),
+                                    demoPorts != nullptr, error);
+            if (!saved) {
+                std::fprintf(stderr, "tarem-service: %s\n", error.c_str());
+            }
+            qt::Application::exit(saved ? 0 : 1);
+        });
+    }
+    return qt::Application::exec();
+}

@@ -1,0 +1,62 @@
+#include "qt/pictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <array>
+#include <utility>
+
+namespace tarem::qt {
+
+namespace {
+
+constexpr int Size = 32;
+
+// A loudspeaker crossed out in red: the sound is switched off.
+void drawSoundOff(QPainter& p) {
+    QPainterPath speaker;
+    speaker.moveTo(4, 12);
+    speaker.lineTo(10, 12);
+    speaker.lineTo(17, 5);
+    speaker.lineTo(17, 27);
+    speaker.lineTo(10, 20);
+    speaker.lineTo(4, 20);
+    speaker.closeSubpath();
+    p.setPen(QPen(QColor(40, 40, 40), 1.5));
+    p.setBrush(QColor(90, 90, 90));
+    p.drawPath(speaker);
+
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(90, 90, 90), 2.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(13, 10, 10, 12), -50 * 16, 100 * 16);
+
+    p.setPen(QPen(QColor(220, 0, 0), 3.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(20, 10), QPointF(29, 22));
+    p.drawLine(QPointF(29, 10), QPointF(20, 22));
+}
+
+using Painter = void (*)(QPainter&);
+
+constexpr std::array<std::pair<std::string_view, Painter>, 1> Pictures{{
+    {"sound-off", &drawSoundOff},
+}};
+
+} // namespace
+
+QIcon PictureIcon(std::string_view picture) {
+    for (const auto& [name, paint] : Pictures) {
+        if (name == picture) {
+            QPixmap pixmap(Size, Size);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            paint(p);
+            p.end();
+            return QIcon(pixmap);
+        }
+    }
+    return {};
+}
+
+} // namespace tarem::qt

@@ -1,0 +1,145 @@
+#include "qt/qt_serial_port.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tarem::qt {
+
+namespace {
+
+// Long enough for the longest bootloader frame at 1200 baud.
+constexpr int WriteTimeoutMs = 6000;
+
+} // namespace
+
+QtSerialPort::QtSerialPort() {
+    silence_.setSingleShot(true);
+    silence_.setTimerType(Qt::PreciseTimer);
+    silence_.setInterval(SilenceMs);
+    QObject::connect(&silence_, &QTimer::timeout, &port_, [this] { deliver(true); });
+    QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { onReadyRead(); });
+    QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                     [this](QSerialPort::SerialPortError e) { onError(e); });
+}
+
+QtSerialPort::~QtSerialPort() {
+    close();
+}
+
+bool QtSerialPort::fail() {
+    error_ = port_.errorString().toStdString();
+    port_.close();
+    opening_ = false;
+    return false;
+}
+
+bool QtSerialPort::open() {
+    if (port_.isOpen()) {
+        return true;
+    }
+    opening_ = true;
+    pending_.clear();
+    port_.setPortName(QString::fromStdString(name_));
+    if (!port_.setBaudRate(static_cast<qint32>(baud_)) || !port_.setDataBits(QSerialPort::Data8) ||
+        !port_.setParity(QSerialPort::NoParity) || !port_.setStopBits(QSerialPort::OneStop) ||
+        !port_.setFlowControl(QSerialPort::NoFlowControl) || !port_.open(QIODevice::ReadWrite)) {
+        return fail();
+    }
+    // Devices without modem lines (a pty, some USB adapters) refuse these: harmless.
+    port_.setDataTerminalReady(false);
+    port_.setRequestToSend(false);
+    port_.clearError();
+    opening_ = false;
+    return true;
+}
+
+void QtSerialPort::close() {
+    silence_.stop();
+    pending_.clear();
+    if (port_.isOpen()) {
+        port_.close();
+    }
+}
+
+bool QtSerialPort::write(std::span<const std::uint8_t> bytes) {
+    if (!port_.isOpen()) {
+        return false;
+    }
+    const auto size = static_cast<qint64>(bytes.size());
+    if (port_.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+        error_ = port_.errorString().toStdString();
+        return false;
+    }
+    while (port_.isOpen() && port_.bytesToWrite() > 0) {
+        if (!port_.waitForBytesWritten(WriteTimeoutMs)) {
+            error_ = port_.errorString().toStdString();
+            return false;
+        }
+    }
+    return port_.isOpen();
+}
+
+bool QtSerialPort::clearInput() {
+    silence_.stop();
+    pending_.clear();
+    return port_.isOpen() && port_.clear(QSerialPort::Input);
+}
+
+bool QtSerialPort::setBaudRate(std::uint32_t baud) {
+    baud_ = baud;
+    if (port_.isOpen() && !port_.setBaudRate(static_cast<qint32>(baud))) {
+        error_ = port_.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+void QtSerialPort::setPortName(const std::string& name) {
+    name_ = name;
+    if (port_.isOpen()) {
+        close();
+        open();
+    }
+}
+
+void QtSerialPort::onReadyRead() {
+    pending_.append(port_.readAll());
+    if (pending_.isEmpty()) {
+        return;
+    }
+    silence_.start();
+    deliver(false);
+}
+
+void QtSerialPort::deliver(bool silent) {
+    while (!pending_.isEmpty() && receiver_ != nullptr) {
+        const std::size_t limit = receiver_->readLength();
+        const auto available = static_cast<std::size_t>(pending_.size());
+        if (limit == 0 || (available < limit && !silent)) {
+            return;
+        }
+        const std::size_t n = std::min(available, limit);
+        const std::vector<std::uint8_t> bytes(pending_.cbegin(),
+                                              pending_.cbegin() + static_cast<qsizetype>(n));
+        pending_.remove(0, static_cast<qsizetype>(n));
+        // What stays behind forms the next read, ended by its own silence.
+        silent = false;
+        if (pending_.isEmpty()) {
+            silence_.stop();
+        } else {
+            silence_.start();
+        }
+        receiver_->onReadComplete(bytes);
+    }
+}
+
+void QtSerialPort::onError(QSerialPort::SerialPortError error) {
+    if (opening_ || (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)) {
+        return;
+    }
+    // The device is gone; left open, the error would repeat for ever.
+    error_ = port_.errorString().toStdString();
+    close();
+}
+
+} // namespace tarem::qt

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "link/serial_port.h"
+
+#include <QByteArray>
+#include <QSerialPort>
+#include <QTimer>
+
+#include <string>
+
+namespace tarem::qt {
+
+// The serial port on Qt SerialPort: 8N1, no flow control, DTR and RTS low.
+//
+// Reception: bytes accumulate as they arrive; a read completes when the receiver's read
+// length has arrived, or when the line has been silent for 200 ms after the last byte
+// (a timer restarted on every arrival). Bytes beyond the read length stay for the next
+// read. A device that fails while open (unplugged adapter, closed far end of a pty) is
+// closed at once, so the exchange in progress ends by its time-out.
+class QtSerialPort final : public link::SerialPort {
+public:
+    QtSerialPort();
+    ~QtSerialPort() override;
+    QtSerialPort(const QtSerialPort&) = delete;
+    QtSerialPort& operator=(const QtSerialPort&) = delete;
+
+    bool open() override;
+    void close() override;
+    bool isOpen() const override { return port_.isOpen(); }
+    bool write(std::span<const std::uint8_t> bytes) override;
+    bool clearInput() override;
+    bool setBaudRate(std::uint32_t baud) override;
+    std::uint32_t baudRate() const override { return baud_; }
+    void setPortName(const std::string& name) override;
+    std::string portName() const override { return name_; }
+    std::string errorString() const override { return error_; }
+
+private:
+    void onReadyRead();
+    void onError(QSerialPort::SerialPortError error);
+    // Hands over every complete read that the pending bytes hold; `silent` when the line
+    // has been quiet long enough to end a shorter one.
+    void deliver(bool silent);
+    bool fail();
+
+    QSerialPort port_;
+    QTimer silence_;
+    QByteArray pending_;
+    std::string name_ = "COM1";
+    std::uint32_t baud_ = 9600;
+    std::string error_;
+    bool opening_ = false;
+};
+
+} // namespace tarem::qt

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tarem::qt {
+
+// The PC clock from the system's local date and time.
+class QtClock final : public ui::Clock {
+public:
+    ui::LocalDateTime now() const override;
+};
+
+// The warning and file dialogs, modal over the given window.
+class QtDialogs final : public ui::Dialogs {
+public:
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    bool askYesNo(const std::string& text) override;
+    std::optional<std::string> openFile(const ui::FileDialogRequest& request) override;
+    std::optional<std::string> saveFile(const ui::FileDialogRequest& request) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+// Whole files through QFile, and the folder of the running program.
+class QtFileSystem final : public ui::FileSystem {
+public:
+    std::optional<std::vector<std::uint8_t>> readFile(const std::string& path,
+                                                      std::string& error) override;
+    std::string executableDir() const override;
+};
+
+} // namespace tarem::qt

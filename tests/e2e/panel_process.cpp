@@ -1,0 +1,79 @@
+#include "e2e/panel_process.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tarem::test {
+
+namespace {
+
+constexpr int StartTimeoutMs = 5000;
+
+// The first line the child writes, or empty when none comes in time.
+std::string readFirstLine(int fd) {
+    std::string line;
+    char c = 0;
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, StartTimeoutMs) == 1 && ::read(fd, &c, 1) == 1) {
+        if (c == '\n') {
+            return line;
+        }
+        line += c;
+    }
+    return {};
+}
+
+} // namespace
+
+PanelProcess::PanelProcess(const std::vector<std::string>& options) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        return;
+    }
+    std::vector<std::string> args{TAREM_PANEL_SIM_PATH};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        pid_ = -1;
+    }
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (pid_ > 0) {
+        portPath_ = readFirstLine(out[0]);
+    }
+    ::close(out[0]);
+}
+
+PanelProcess::~PanelProcess() {
+    kill();
+}
+
+void PanelProcess::freeze() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGSTOP);
+    }
+}
+
+void PanelProcess::kill() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
+} // namespace tarem::test

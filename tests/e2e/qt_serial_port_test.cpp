@@ -1,0 +1,170 @@
+// The Qt serial port's read contract, over an in-process pty pair: the test writes the
+// far end's bytes on the master side.
+
+#include "qt/qt_serial_port.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <vector>
+
+namespace tarem {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using ::testing::ElementsAre;
+
+struct Read {
+    Bytes bytes;
+    qint64 atMs;
+};
+
+class RecordingReceiver final : public link::SerialPort::Receiver {
+public:
+    explicit RecordingReceiver(std::size_t length) : length_(length) { clock.start(); }
+    std::size_t readLength() const override { return length_; }
+    void onReadComplete(std::span<const std::uint8_t> bytes) override {
+        reads.push_back({Bytes(bytes.begin(), bytes.end()), clock.elapsed()});
+    }
+
+    std::vector<Read> reads;
+    QElapsedTimer clock;
+
+private:
+    std::size_t length_;
+};
+
+class QtSerialPortOverPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::array<char, 128> name{};
+        ASSERT_EQ(::openpty(&master_, &slave_, name.data(), nullptr, nullptr), 0);
+        termios raw{};
+        ::tcgetattr(master_, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(master_, TCSANOW, &raw);
+        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+        path_ = name.data();
+        port.setPortName(path_);
+    }
+    void TearDown() override {
+        port.close();
+        ::close(master_);
+        ::close(slave_);
+    }
+
+    // What the far end sends.
+    void farEndSends(const Bytes& bytes) const {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // What the far end has received, waiting briefly for it.
+    Bytes farEndReceives(std::size_t count) const {
+        Bytes got;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                std::array<std::uint8_t, 256> buf{};
+                const ssize_t n = ::read(master_, buf.data(), buf.size());
+                if (n > 0) {
+                    got.insert(got.end(), buf.begin(), buf.begin() + n);
+                }
+                return got.size() >= count;
+            },
+            1000));
+        return got;
+    }
+
+    qt::QtSerialPort port;
+    std::string path_;
+    int master_ = -1;
+    int slave_ = -1;
+};
+
+TEST_F(QtSerialPortOverPty, ReadEndsWhenTheReadLengthHasComeAndTheRestWaitsForSilence) {
+    RecordingReceiver receiver(4);
+    port.setReceiver(&receiver);
+    ASSERT_TRUE(port.open());
+
+    farEndSends({1, 2, 3, 4, 5, 6});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.reads.size() == 2; }, 1000));
+
+    EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(1, 2, 3, 4));
+    EXPECT_LT(receiver.reads[0].atMs, link::SerialPort::SilenceMs);
+    EXPECT_THAT(receiver.reads[1].bytes, ElementsAre(5, 6));
+    EXPECT_GE(receiver.reads[1].atMs, link::SerialPort::SilenceMs);
+}
+
+TEST_F(QtSerialPortOverPty, ShortAnswerEndsAfterSilenceFollowingItsLastByte) {
+    RecordingReceiver receiver(20);
+    port.setReceiver(&receiver);
+    ASSERT_TRUE(port.open());
+
+    farEndSends({1, 2, 3});
+    QTimer::singleShot(120, [this] { farEndSends({4, 5}); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, 1000));
+
+    // One read: the pause of 120 ms did not end it; 200 ms of silence after byte 5 did.
+    ASSERT_EQ(receiver.reads.size(), 1U);
+    EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(1, 2, 3, 4, 5));
+    EXPECT_GE(receiver.reads[0].atMs, 120 + link::SerialPort::SilenceMs);
+}
+
+TEST_F(QtSerialPortOverPty, ClearInputDiscardsWhatHasArrived) {
+    RecordingReceiver receiver(20);
+    port.setReceiver(&receiver);
+    ASSERT_TRUE(port.open());
+
+    farEndSends({9, 9, 9});
+    QTest::qWait(50);
+    ASSERT_TRUE(port.clearInput());
+    farEndSends({7});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, 1000));
+    QTest::qWait(link::SerialPort::SilenceMs);
+    ASSERT_EQ(receiver.reads.size(), 1U);
+    EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(7));
+}
+
+// A pty has no modem lines: setting DTR and RTS fails there, which must not fail the open.
+TEST_F(QtSerialPortOverPty, OpensAndWritesAtEveryRate) {
+    for (const std::uint32_t rate :
+         {1200U, 2400U, 4800U, 9600U, 14400U, 19200U, 38400U, 57600U, 115200U}) {
+        SCOPED_TRACE(rate);
+        ASSERT_TRUE(port.setBaudRate(rate));
+        ASSERT_TRUE(port.open()) << port.errorString();
+        EXPECT_TRUE(port.open()); // opening an open port does nothing
+        const Bytes frame{0xF7, 0x00, 0xFF, static_cast<std::uint8_t>(rate & 0xFFU)};
+        ASSERT_TRUE(port.write(frame));
+        EXPECT_EQ(farEndReceives(frame.size()), frame);
+        port.close();
+        port.close(); // closing a closed port does nothing
+        EXPECT_FALSE(port.isOpen());
+    }
+}
+
+TEST_F(QtSerialPortOverPty, LineIsEightNOneWithoutFlowControlAndRateChangesWhileOpen) {
+    ASSERT_TRUE(port.open());
+    termios t{};
+    ASSERT_EQ(::tcgetattr(slave_, &t), 0);
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0U);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF | IXANY), 0U);
+    EXPECT_EQ(::cfgetospeed(&t), static_cast<speed_t>(B9600));
+
+    ASSERT_TRUE(port.setBaudRate(115200));
+    ASSERT_EQ(::tcgetattr(slave_, &t), 0);
+    EXPECT_EQ(::cfgetospeed(&t), static_cast<speed_t>(B115200));
+    EXPECT_TRUE(port.isOpen());
+}
+
+} // namespace
+} // namespace tarem

@@ -1,0 +1,126 @@
+// The tool's window over the whole window model, offscreen.
+
+#include "app/tform1.h"
+#include "qt/main_window.h"
+#include "qt/status_bar_widget.h"
+#include "support/fixed_port_lister.h"
+#include "support/memory_files.h"
+#include "support/scripted_dialogs.h"
+#include "support/scripted_port.h"
+#include "ui/virtual_event_loop.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace tarem {
+namespace {
+
+using ::testing::ElementsAre;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() { lister.ports = std::vector<std::string>{"ttyS7", "ttyUSB0"}; }
+
+    template <class W> W* widget(const char* name) {
+        W* w = window.content()->findChild<W*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QStringList portItems() {
+        QStringList items;
+        if (QMenu* menu = window.menuBar()->findChild<QAction*>("PORT1")->menu()) {
+            for (QAction* a : menu->actions()) {
+                items << a->text();
+            }
+        }
+        return items;
+    }
+
+    ui::VirtualEventLoop loop;
+    test::ScriptedPort port;
+    ui::FixedClock clock;
+    test::ScriptedDialogs dialogs;
+    test::MemoryFiles files;
+    test::FixedPortLister lister;
+    app::TForm1 form{loop, port, app::Services{clock, dialogs, files, lister}};
+    qt::MainWindow window{form};
+};
+
+TEST_F(MainWindowTest, HasTheModelsPagesCaptionAndFixedSize) {
+    window.start(1080);
+    window.show();
+
+    auto* tabs = widget<QTabWidget>("TePageControl1");
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i) {
+        captions << tabs->tabText(i);
+    }
+    EXPECT_EQ(captions, QStringList({"СТАТУС", "ПРОГРАММИРОВАНИЕ", "ПРОГРАММИРОВАНИЕ ШС",
+                                     "ПРОГРАММИРОВАНИЕ АСПТ", "АРХИВ СОБЫТИЙ", "КАЛИБРОВКА"}));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(window.windowTitle(), "ТАРЕМ-16И   (MODBUS-RTU)       V3.7 - 2025");
+    EXPECT_EQ(window.content()->size(), QSize(866, 710));
+    EXPECT_EQ(window.width(), 866);
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(window.scrollArea()->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(QFontMetrics(window.font()).inFontUcs4(U'Ж'));
+    EXPECT_TRUE(QFontMetrics(widget<QLabel>("TeLabel5")->font()).inFontUcs4(U'Ж'));
+}
+
+TEST_F(MainWindowTest, ScrollsOnAScreenTooLow) {
+    window.start(700);
+    window.show();
+
+    EXPECT_EQ(window.height(), 675);
+    EXPECT_TRUE(window.scrollArea()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(window.width(), 866 + window.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    EXPECT_EQ(window.content()->size(), QSize(866, 710));
+}
+
+TEST_F(MainWindowTest, CreationStepsAndExchangesShowInTheWidgets) {
+    window.start(1080);
+    window.show();
+    auto* statusBar = window.content()->findChild<qt::StatusBarWidget*>("StatusBar1");
+    ASSERT_NE(statusBar, nullptr);
+    EXPECT_EQ(statusBar->panelText(0), "ttyS7");
+    EXPECT_EQ(statusBar->panelText(1), "BaudRate = 9600");
+    EXPECT_EQ(widget<QLabel>("TeLabel5")->text(), "АДРЕС ПРИБОРА - 247");
+    EXPECT_THAT(portItems(), ElementsAre("ttyS7", "ttyUSB0"));
+
+    // A click on the status page's read button reaches its handler, which sends.
+    QTest::mouseClick(widget<QPushButton>("BUTT_A1"), Qt::LeftButton);
+    ASSERT_FALSE(port.written.empty());
+    EXPECT_THAT(port.written.back(), ElementsAre(0xF7, 0x03, 0x00, 0x00, 0x00, 0x20, 0x50, 0x84));
+    EXPECT_TRUE(widget<QPlainTextEdit>("TeMemo1")->toPlainText().startsWith(
+        "TX : F7 03 00 00 00 20 50 84 \nRX :"));
+}
+
+TEST_F(MainWindowTest, PressOnTheMenuBarRebuildsThePortList) {
+    window.start(1080);
+    window.show();
+    lister.ports->push_back("ttyACM0");
+
+    QMenuBar* bar = window.menuBar();
+    const QPoint connection = bar->actionGeometry(bar->actions().front()).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, connection);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, connection);
+
+    EXPECT_THAT(portItems(), ElementsAre("ttyS7", "ttyUSB0", "ttyACM0"));
+}
+
+} // namespace
+} // namespace tarem
