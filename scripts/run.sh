@@ -11,4 +11,8 @@ if [ ! -x "$tool" ]; then
   echo "The window is not built yet: build/default/src/qt/tarem-service is missing." >&2
   exit 1
 fi
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+fi
 exec "$tool" --demo "$@"

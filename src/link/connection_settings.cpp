@@ -80,8 +80,10 @@ void ConnectionSettings::BUTT_B1Click(ui::Object&) {
     auto& s = link_.state;
     s.ControlUpdateGuard = 1;
     s.DeviceAddress = static_cast<std::uint8_t>(TeSpinEdit1.value() & 0xFF);
-    link_.SendWriteRegister(reg::PanelAddress, static_cast<std::uint16_t>(TeSpinEdit2.value()));
-    s.RequestKind = kind::AddressChange;
+    if (link_.SendWriteRegister(reg::PanelAddress,
+                                static_cast<std::uint16_t>(TeSpinEdit2.value()))) {
+        s.RequestKind = kind::AddressChange;
+    }
 }
 
 void ConnectionSettings::TeSComboBox1Change(ui::Object&) {
@@ -89,9 +91,10 @@ void ConnectionSettings::TeSComboBox1Change(ui::Object&) {
         return;
     }
     link_.state.ControlUpdateGuard = 1;
-    link_.SendWriteRegister(reg::PanelBaud,
-                            static_cast<std::uint16_t>(TeSComboBox1.itemIndex() + 1));
-    link_.state.RequestKind = kind::BaudChange;
+    if (link_.SendWriteRegister(reg::PanelBaud,
+                                static_cast<std::uint16_t>(TeSComboBox1.itemIndex() + 1))) {
+        link_.state.RequestKind = kind::BaudChange;
+    }
 }
 
 void ConnectionSettings::DecodeAddressReply() {

@@ -56,6 +56,10 @@ public:
     bool DeferIfBusy(ui::Handler action);
 
     // --- Senders: each returns false when the port could not be opened or written ---
+    // The caller sets RequestKind only after a sender succeeded: a kind left behind by a
+    // request that was never written would make the next operation wait for an answer
+    // that cannot come. A failed sender also clears ControlUpdateGuard unless an earlier
+    // answer is still awaited.
     static std::uint16_t ResponseTimeout(std::uint8_t baudIndex);
     bool SendWriteRegister(std::uint16_t reg, std::uint16_t value);
     bool SendBroadcastWrite(std::uint16_t reg, std::uint16_t value);

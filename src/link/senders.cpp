@@ -48,6 +48,11 @@ bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bo
         }
         log.portOpenError(port_.portName());
         sendFailed_ = true;
+        // No exchange follows that would clear the guard; unless an earlier answer is still
+        // awaited, the controls must not stay deaf to the user.
+        if (!Timer_Rx.running()) {
+            state.ControlUpdateGuard = 0;
+        }
     }
     return ok;
 }

@@ -61,11 +61,6 @@ void StatusPage::sendStatusRead() {
     s.ControlUpdateGuard = 1;
     if (link_.SendReadRegisters(link::reg::StatusBlock, link::reg::StatusBlockSize)) {
         s.RequestKind = StatusKind;
-        return;
-    }
-    // No exchange will end to clear the guard unless one was already awaited.
-    if (!link_.Timer_Rx.running()) {
-        s.ControlUpdateGuard = 0;
     }
 }
 

@@ -110,3 +110,18 @@ TEST(Senders, SendFrameWorksOnACopySoTheCallerMayBuildInFrameBuffer) {
     EXPECT_EQ(f.port.written[0], frame);
     EXPECT_EQ(f.lines().size(), 2U);
 }
+
+TEST(Senders, FailedSendLeavesNoGuardBehindUnlessAnAnswerIsStillAwaited) {
+    LinkFixture f;
+    f.link.state.ControlUpdateGuard = 1;
+    f.port.failOpen = true;
+    f.link.SendReadRegisters(384, 16);
+    EXPECT_EQ(f.link.state.ControlUpdateGuard, 0);
+
+    f.port.failOpen = false;
+    f.link.SendReadRegisters(384, 16); // awaited
+    f.link.state.ControlUpdateGuard = 1;
+    f.port.failWrite = true;
+    f.link.SendWriteRegister(390, 1);
+    EXPECT_EQ(f.link.state.ControlUpdateGuard, 1);
+}
