@@ -40,7 +40,8 @@ public:
     // Takes effect at once on an open port, else at the next open.
     virtual bool setBaudRate(std::uint32_t baud) = 0;
     virtual std::uint32_t baudRate() const = 0;
-    // A new name on an open port closes it and opens the port of the new name.
+    // A new name on an open port closes it and opens the port of the new name; the name of
+    // the port in use changes nothing (a menu press names it again during exchanges).
     virtual void setPortName(const std::string& name) = 0;
     virtual std::string portName() const = 0;
     // The text of the last error, for messages.

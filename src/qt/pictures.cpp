@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 
 #include <array>
 #include <utility>
@@ -36,10 +37,25 @@ void drawSoundOff(QPainter& p) {
     p.drawLine(QPointF(29, 10), QPointF(20, 22));
 }
 
+// Two arrows chasing each other round a circle: read again.
+void drawRefresh(QPainter& p) {
+    const QColor green(30, 130, 60);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(green, 3.0, Qt::SolidLine, Qt::RoundCap));
+    const QRectF circle(7, 7, 18, 18);
+    p.drawArc(circle, 20 * 16, 140 * 16);
+    p.drawArc(circle, 200 * 16, 140 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(green);
+    p.drawPolygon(QPolygonF({QPointF(26, 10), QPointF(27, 19), QPointF(19, 16)}));
+    p.drawPolygon(QPolygonF({QPointF(6, 22), QPointF(5, 13), QPointF(13, 16)}));
+}
+
 using Painter = void (*)(QPainter&);
 
-constexpr std::array<std::pair<std::string_view, Painter>, 1> Pictures{{
+constexpr std::array<std::pair<std::string_view, Painter>, 2> Pictures{{
     {"sound-off", &drawSoundOff},
+    {"refresh", &drawRefresh},
 }};
 
 } // namespace

@@ -48,6 +48,9 @@ bool QtSerialPort::open() {
     // Devices without modem lines (a pty, some USB adapters) refuse these: harmless.
     port_.setDataTerminalReady(false);
     port_.setRequestToSend(false);
+    // A closed port reads nothing: drop what came while it was closed (a pty whose far
+    // end stays open keeps it, a late answer to an exchange that has ended).
+    port_.clear(QSerialPort::Input);
     port_.clearError();
     opening_ = false;
     return true;
@@ -95,6 +98,9 @@ bool QtSerialPort::setBaudRate(std::uint32_t baud) {
 }
 
 void QtSerialPort::setPortName(const std::string& name) {
+    if (name == name_) {
+        return; // the port in use: reopening it would drop an answer coming in
+    }
     name_ = name;
     if (port_.isOpen()) {
         close();

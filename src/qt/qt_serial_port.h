@@ -15,8 +15,9 @@ namespace tarem::qt {
 // Reception: bytes accumulate as they arrive; a read completes when the receiver's read
 // length has arrived, or when the line has been silent for 200 ms after the last byte
 // (a timer restarted on every arrival). Bytes beyond the read length stay for the next
-// read. A device that fails while open (unplugged adapter, closed far end of a pty) is
-// closed at once, so the exchange in progress ends by its time-out.
+// read. Bytes that arrive while the port is closed are lost. A device that fails while
+// open (unplugged adapter, closed far end of a pty) is closed at once, so the exchange in
+// progress ends by its time-out.
 class QtSerialPort final : public link::SerialPort {
 public:
     QtSerialPort();

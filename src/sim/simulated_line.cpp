@@ -70,6 +70,9 @@ bool SimulatedLine::setBaudRate(std::uint32_t baud) {
 }
 
 void SimulatedLine::setPortName(const std::string& name) {
+    if (name == name_) {
+        return; // the port in use stays open with what it has received
+    }
     const bool wasOpen = open_;
     close();
     name_ = name;

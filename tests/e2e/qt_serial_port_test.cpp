@@ -134,6 +134,24 @@ TEST_F(QtSerialPortOverPty, ClearInputDiscardsWhatHasArrived) {
     EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(7));
 }
 
+// A closed port reads nothing: what the far end sent meanwhile (a late answer to an
+// exchange that has ended) is not part of the next exchange, even on a pty whose other
+// end keeps the line open.
+TEST_F(QtSerialPortOverPty, BytesSentWhileThePortWasClosedAreNotRead) {
+    RecordingReceiver receiver(20);
+    port.setReceiver(&receiver);
+    ASSERT_TRUE(port.open());
+    port.close();
+    farEndSends({9, 9, 9});
+    ASSERT_TRUE(port.open());
+    farEndSends({7});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, 1000));
+    QTest::qWait(link::SerialPort::SilenceMs);
+    ASSERT_EQ(receiver.reads.size(), 1U);
+    EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(7));
+}
+
 // A pty has no modem lines: setting DTR and RTS fails there, which must not fail the open.
 TEST_F(QtSerialPortOverPty, OpensAndWritesAtEveryRate) {
     for (const std::uint32_t rate :

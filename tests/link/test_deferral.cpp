@@ -1,4 +1,5 @@
 #include "support/link_fixture.h"
+#include "ui/window_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,29 @@ struct Fixture : test::LinkFixture {
 };
 
 } // namespace
+
+TEST(LinkState, StartsIdleWithItsStartValuesAndStoppedTimers) {
+    ui::VirtualEventLoop loop;
+    test::ScriptedPort port;
+    ui::WindowFrame frame;
+    link::Link link{loop, port, frame.TeMemo1};
+    const link::LinkState& s = link.state;
+    EXPECT_EQ(s.DeviceAddress, 247);
+    EXPECT_EQ(s.BaudIndex, 3);
+    EXPECT_EQ(s.SearchDelay, 150);
+    EXPECT_EQ(s.PresetRegister, 83);
+    EXPECT_EQ(s.OperationMode, 0);
+    EXPECT_EQ(s.RequestKind, 0);
+    const std::pair<const ui::Timer*, int> timers[] = {
+        {&link.Timer_Rx, 5}, {&link.Timer_Programm, 20}, {&link.Timer_Wait, 20}};
+    for (const auto& [timer, interval] : timers) {
+        EXPECT_FALSE(timer->running()) << timer->name();
+        EXPECT_EQ(timer->interval(), interval) << timer->name();
+    }
+    EXPECT_FALSE(link.Timer_Wait.onTick()) << "no action waits";
+    EXPECT_EQ(frame.TeMemo1.color(), ui::Navy);
+    EXPECT_EQ(frame.TeMemo1.lines(), (std::vector<std::string>{"TX :", "RX :"}));
+}
 
 TEST(Deferral, CommandDuringAwaitedPollIsReplayed20msAfterItAndPollingResumes500msLater) {
     Fixture f;

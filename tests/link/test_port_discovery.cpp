@@ -1,4 +1,5 @@
 #include "link/port_discovery.h"
+#include "sim/simulated_line.h"
 #include "support/fixed_port_lister.h"
 #include "support/memory_files.h"
 #include "support/scripted_port.h"
@@ -6,6 +7,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tarem;
 using ::testing::ElementsAre;
@@ -162,6 +165,32 @@ TEST(PortDiscovery, ChoosingAPortUnchecksEveryItemAndShowsItsName) {
 
     d.discovery.DiscoverPorts();
     EXPECT_THAT(d.checked(), ElementsAre("COM3"));
+}
+
+TEST(PortDiscovery, NamingThePortInUseAgainLeavesTheAnswerInProgressIntact) {
+    // A press on the menu bar while an answer comes in, or a click on the current port.
+    const std::function<void(link::PortDiscovery&, ui::MenuItem&)> actions[] = {
+        [](link::PortDiscovery& d, ui::MenuItem&) { d.DiscoverPorts(); },
+        [](link::PortDiscovery&, ui::MenuItem& current) { current.click(); },
+    };
+    for (const auto& action : actions) {
+        ui::VirtualEventLoop loop;
+        sim::PanelSimulator panel;
+        sim::SimulatedLine line{loop, panel};
+        ui::WindowFrame frame;
+        link::Link link{loop, line, frame.TeMemo1};
+        test::FixedPortLister lister;
+        test::MemoryFiles files;
+        link::PortDiscovery discovery{frame, link, lister, files};
+        discovery.DiscoverPorts();
+        ASSERT_EQ(line.portName(), "COM1");
+
+        ASSERT_TRUE(link.SendReadRegisters(0, 32));
+        loop.advance(50); // the 69-byte answer is half way in
+        action(discovery, *frame.PORT1.items().front());
+        ASSERT_TRUE(loop.advanceUntil([&] { return !link.Timer_Rx.running(); }, 1000));
+        EXPECT_EQ(frame.TeMemo1.lines().back(), "   : ОК.");
+    }
 }
 
 TEST(BaudRateMenu, EachItemSetsTheLocalRateAlone) {

@@ -25,6 +25,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace tarem {
 namespace {
 
@@ -107,6 +110,28 @@ TEST_F(MainWindowTest, CreationStepsAndExchangesShowInTheWidgets) {
     EXPECT_THAT(port.written.back(), ElementsAre(0xF7, 0x03, 0x00, 0x00, 0x00, 0x20, 0x50, 0x84));
     EXPECT_TRUE(widget<QPlainTextEdit>("TeMemo1")->toPlainText().startsWith(
         "TX : F7 03 00 00 00 20 50 84 \nRX :"));
+}
+
+TEST_F(MainWindowTest, PictureButtonsShowTheirPicture) {
+    window.start(1080);
+    std::vector<const ui::Button*> pictureButtons;
+    const std::function<void(const ui::Control&)> collect = [&](const ui::Control& control) {
+        const auto* button = dynamic_cast<const ui::Button*>(&control);
+        if (button != nullptr && !button->picture().empty()) {
+            pictureButtons.push_back(button);
+        }
+        for (const ui::Control* child : control.children()) {
+            collect(*child);
+        }
+    };
+    collect(form.frame.Form1);
+
+    ASSERT_FALSE(pictureButtons.empty());
+    for (const ui::Button* button : pictureButtons) {
+        auto* shown = widget<QPushButton>(button->name().c_str());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FALSE(shown->icon().isNull()) << button->name() << ": " << button->picture();
+    }
 }
 
 TEST_F(MainWindowTest, PressOnTheMenuBarRebuildsThePortList) {

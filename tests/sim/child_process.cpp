@@ -4,13 +4,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
-
-extern char** environ;
 
 namespace tarem::test {
 
@@ -31,22 +29,27 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool mergeStder
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         return;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    if (mergeStderr) {
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     std::vector<char*> args;
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
     }
     args.push_back(nullptr);
-    if (::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) {
-        pid_ = -1;
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // The child dies with the test, even when the test dies before its destructors run.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (in < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(fds[1], STDOUT_FILENO) < 0 ||
+            (mergeStderr && ::dup2(fds[1], STDERR_FILENO) < 0)) {
+            ::_exit(127);
+        }
+        ::execv(args[0], args.data());
+        ::_exit(127);
     }
-    posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     out_ = fds[0];
 }

@@ -12,6 +12,9 @@
 #include <map>
 #include <poll.h>
 #include <sstream>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using tarem::test::ChildProcess;
@@ -147,10 +150,11 @@ TEST(PanelProgram, MbpollSeesTheRefusalsAsExceptions) {
     EXPECT_EQ(mbpoll(sim.port, {"-r", "1"}).values, references(1, {22}));
 }
 
-TEST(PanelProgram, AddressAndPersistentFaultOptions) {
-    Program sim({"--address", "12", "--fault", "bad-crc:2"});
+TEST(PanelProgram, AddressModelBaudAndPersistentFaultOptions) {
+    Program sim({"--address", "12", "--model", "23", "--baud", "19200", "--fault", "bad-crc:2"});
     ASSERT_FALSE(sim.port.empty());
-    EXPECT_EQ(mbpoll(sim.port, {"-r", "2"}, {}, "12").values, references(2, {12}));
+    EXPECT_EQ(mbpoll(sim.port, {"-r", "1", "-c", "3"}, {}, "12").values,
+              references(1, {23, 12, 6}));
     const Poll second = mbpoll(sim.port, {"-r", "2"}, {}, "12");
     EXPECT_NE(second.exitCode, 0);
     EXPECT_NE(second.output.find("CRC"), std::string::npos) << second.output;
@@ -182,6 +186,31 @@ TEST(PanelProgram, BootloaderFramesAreAcknowledgedThenThePanelAnswersModbus) {
     EXPECT_EQ(mbpoll(sim.port, {"-r", "1"}).values, references(1, {22}));
 }
 
+TEST(PanelProgram, HelpAndBadOptionsServeNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        bool usage; // the usage text on standard output
+    };
+    const std::vector<Case> cases{
+        {{"--help"}, 0, true},
+        {{"--model", "24"}, 2, false},        // neither 22 nor 23
+        {{"--baud", "9601"}, 2, false},       // not one of the rates
+        {{"--fault", "noise"}, 2, false},     // no such fault
+        {{"--address"}, 2, false},            // no value
+        {{"--port", "/dev/ttyS0"}, 2, false}, // no such option
+    };
+    for (const Case& c : cases) {
+        ChildProcess child(Program::withPath(c.args));
+        const std::string output = child.readAll(StartMs);
+        EXPECT_EQ(child.wait(StartMs), c.exitCode) << c.args.front();
+        EXPECT_EQ(output.rfind("Usage: tarem-panel-sim", 0) == 0, c.usage) << output;
+        if (!c.usage) {
+            EXPECT_EQ(output, "") << c.args.front();
+        }
+    }
+}
+
 TEST(PanelProgram, StopsCleanlyOnSigintAndSigterm) {
     for (const int signal : {SIGINT, SIGTERM}) {
         Program sim({});
@@ -189,4 +218,41 @@ TEST(PanelProgram, StopsCleanlyOnSigintAndSigterm) {
         ::kill(sim.child.pid(), signal);
         EXPECT_EQ(sim.child.wait(StartMs), 0) << signal;
     }
+}
+
+// A test that dies before its destructors run (a crash, a time-out kill) leaves no
+// simulator behind.
+TEST(PanelProgram, EndsWhenTheTestThatStartedItDies) {
+    // The orphaned simulator comes to this process, which can then reap it.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t test = ::fork();
+    ASSERT_GE(test, 0);
+    if (test == 0) {
+        ::close(fds[0]);
+        Program sim({});
+        const pid_t pid = sim.port.empty() ? -1 : sim.child.pid();
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], &pid, sizeof pid);
+        ::_exit(0); // no destructor runs
+    }
+    ::close(fds[1]);
+    pid_t sim = -1;
+    const ssize_t n = ::read(fds[0], &sim, sizeof sim);
+    ::close(fds[0]);
+    ::waitpid(test, nullptr, 0);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    ASSERT_EQ(n, static_cast<ssize_t>(sizeof sim));
+    ASSERT_GT(sim, 0);
+
+    const auto pidFd = static_cast<int>(::syscall(SYS_pidfd_open, sim, 0));
+    ASSERT_GE(pidFd, 0);
+    pollfd p{pidFd, POLLIN, 0};
+    const bool ended = ::poll(&p, 1, StartMs) > 0;
+    ::close(pidFd);
+    if (!ended) {
+        ::kill(sim, SIGKILL);
+    }
+    ::waitpid(sim, nullptr, 0);
+    EXPECT_TRUE(ended);
 }
