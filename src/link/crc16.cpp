@@ -17,6 +17,19 @@ std::uint16_t Crc16(std::span<const std::uint8_t> bytes) {
     return crc;
 }
 
+void PutCrc(std::span<std::uint8_t> frame) {
+    const std::size_t n = frame.size() - 2;
+    const std::uint16_t crc = Crc16(frame.first(n));
+    frame[n] = static_cast<std::uint8_t>(crc & 0xFFU);
+    frame[n + 1] = static_cast<std::uint8_t>(crc >> 8U);
+}
+
+std::vector<std::uint8_t> WithCrc(std::vector<std::uint8_t> frame) {
+    frame.resize(frame.size() + 2);
+    PutCrc(frame);
+    return frame;
+}
+
 std::string ByteToHex(std::uint8_t byte) {
     static constexpr char digits[] = "0123456789ABCDEF";
     return {digits[byte >> 4U], digits[byte & 0x0FU]};

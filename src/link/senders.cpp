@@ -22,9 +22,7 @@ std::array<std::uint8_t, 8> buildFrame(std::uint8_t address, std::uint8_t functi
                                   static_cast<std::uint8_t>(b & 0xFFU),
                                   0,
                                   0};
-    const std::uint16_t crc = Crc16(std::span(f).first(6));
-    f[6] = static_cast<std::uint8_t>(crc & 0xFFU);
-    f[7] = static_cast<std::uint8_t>(crc >> 8U);
+    PutCrc(f);
     return f;
 }
 

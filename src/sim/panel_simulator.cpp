@@ -1,5 +1,6 @@
 #include "sim/panel_simulator.h"
 
+#include "link/crc16.h"
 #include "sim/calendar.h"
 #include "sim/panel_map.h"
 #include "sim/rtu_frame.h"
@@ -223,7 +224,7 @@ std::vector<std::uint8_t> PanelSimulator::readRegisters(std::span<const std::uin
         }
     }
     answer[2] = static_cast<std::uint8_t>(answer.size() - 3);
-    return rtu::withCrc(std::move(answer));
+    return link::WithCrc(std::move(answer));
 }
 
 std::vector<std::uint8_t> PanelSimulator::writeRegister(std::span<const std::uint8_t> frame) {
@@ -281,7 +282,7 @@ std::vector<std::uint8_t> PanelSimulator::writeRegisters(std::span<const std::ui
     std::vector<std::uint8_t> answer{addr, 0x10};
     rtu::appendWord(answer, first);
     rtu::appendWord(answer, quantity);
-    return rtu::withCrc(std::move(answer));
+    return link::WithCrc(std::move(answer));
 }
 
 } // namespace tarem::sim

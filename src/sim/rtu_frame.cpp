@@ -13,13 +13,6 @@ void appendWord(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v & 0xFF));
 }
 
-std::vector<std::uint8_t> withCrc(std::vector<std::uint8_t> frame) {
-    const std::uint16_t crc = link::Crc16(frame);
-    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
-    return frame;
-}
-
 bool crcOk(std::span<const std::uint8_t> frame) {
     if (frame.size() < 3) {
         return false;
@@ -31,7 +24,7 @@ bool crcOk(std::span<const std::uint8_t> frame) {
 
 std::vector<std::uint8_t> exceptionAnswer(std::uint8_t address, std::uint8_t function,
                                           std::uint8_t code) {
-    return withCrc({address, static_cast<std::uint8_t>(function | 0x80), code});
+    return link::WithCrc({address, static_cast<std::uint8_t>(function | 0x80), code});
 }
 
 } // namespace tarem::sim::rtu

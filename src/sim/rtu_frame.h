@@ -10,8 +10,6 @@ namespace tarem::sim::rtu {
 // The 16-bit value at a frame offset, high byte first.
 std::uint16_t word(std::span<const std::uint8_t> frame, std::size_t at);
 void appendWord(std::vector<std::uint8_t>& out, std::uint16_t value);
-// The frame with its CRC-16/MODBUS appended, low byte first.
-std::vector<std::uint8_t> withCrc(std::vector<std::uint8_t> frame);
 // Whether the last two bytes are the CRC of the others.
 bool crcOk(std::span<const std::uint8_t> frame);
 // A refusal: address, function + 0x80, exception code, CRC.

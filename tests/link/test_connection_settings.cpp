@@ -1,10 +1,9 @@
 #include "link/connection_settings.h"
 #include "link/crc16.h"
-#include "sim/simulated_line.h"
 #include "support/fixed_port_lister.h"
 #include "support/memory_files.h"
 #include "support/scripted_dialogs.h"
-#include "ui/virtual_event_loop.h"
+#include "support/simulated_panel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,20 +16,8 @@ namespace {
 
 const std::string Question = "Сменить скорость обмена COM-порта ПК?";
 
-std::vector<std::uint8_t> withCrc(std::vector<std::uint8_t> frame) {
-    const std::uint16_t crc = link::Crc16(frame);
-    frame.push_back(static_cast<std::uint8_t>(crc & 0xFFU));
-    frame.push_back(static_cast<std::uint8_t>(crc >> 8U));
-    return frame;
-}
-
 // The connection settings on a bare window, talking to the simulated panel.
-struct Connection {
-    ui::VirtualEventLoop loop;
-    sim::PanelSimulator panel;
-    sim::SimulatedLine line{loop, panel};
-    ui::WindowFrame frame;
-    link::Link link{loop, line, frame.TeMemo1};
+struct Connection : test::SimulatedPanel {
     test::FixedPortLister lister;
     test::MemoryFiles files;
     test::ScriptedDialogs dialogs;
@@ -40,10 +27,6 @@ struct Connection {
     // The start-up marks the local rate, as the window does.
     Connection() { ports.ApplyLocalBaudRate(link.state.BaudIndex); }
 
-    // Runs the exchange in progress to its end.
-    void finishExchange() {
-        ASSERT_TRUE(loop.advanceUntil([this] { return !link.Timer_Rx.running(); }, 10000));
-    }
     const std::string& panel2() { return frame.StatusBar1.panelText(2); }
     std::vector<std::string> checkedBaudItems() {
         std::vector<std::string> out;
@@ -90,7 +73,7 @@ TEST(ConnectionSettings, NewAddressIsSentToTheCurrentOneAndAdoptedFromTheEcho) {
     ASSERT_EQ(c.line.requests().size(), 1U);
     EXPECT_THAT(c.line.requests()[0].bytes,
                 ElementsAre(0xF7, 0x06, 0x00, 0x01, 0x00, 0x0C, 0xCC, 0x99));
-    c.finishExchange();
+    ASSERT_TRUE(c.finishExchange());
 
     EXPECT_EQ(c.link.state.DeviceAddress, 12);
     EXPECT_EQ(c.settings.TeSpinEdit1.value(), 12);
@@ -108,7 +91,7 @@ TEST(ConnectionSettings, PanelBaudRateChangeAsksWhetherToFollow) {
         ASSERT_EQ(c.line.requests().size(), 1U);
         EXPECT_THAT(c.line.requests()[0].bytes,
                     ElementsAre(0xF7, 0x06, 0x00, 0x02, 0x00, 0x06, 0xBC, 0x9E));
-        c.finishExchange();
+        ASSERT_TRUE(c.finishExchange());
 
         EXPECT_THAT(c.dialogs.questions, ElementsAre(Question));
         EXPECT_EQ(c.link.state.BaudIndex, 5);
@@ -119,7 +102,7 @@ TEST(ConnectionSettings, PanelBaudRateChangeAsksWhetherToFollow) {
 
         // Only the tool that followed still reaches the panel.
         c.link.SendReadRegisters(0, 32);
-        c.finishExchange();
+        ASSERT_TRUE(c.finishExchange());
         EXPECT_EQ(c.frame.TeMemo1.lines().back(), yes ? "   : ОК." : "   : TIME OUT.");
     }
 }
@@ -127,9 +110,9 @@ TEST(ConnectionSettings, PanelBaudRateChangeAsksWhetherToFollow) {
 TEST(ConnectionSettings, EchoedBaudValueOutsideTheListMeans9600) {
     for (const std::uint8_t echoed : {9, 0}) {
         Connection c;
-        c.line.queueAnswer(withCrc({0xF7, 0x06, 0x00, 0x02, 0x00, echoed}));
+        c.line.queueAnswer(link::WithCrc({0xF7, 0x06, 0x00, 0x02, 0x00, echoed}));
         c.settings.TeSComboBox1.setItemIndex(7);
-        c.finishExchange();
+        ASSERT_TRUE(c.finishExchange());
         EXPECT_EQ(c.link.state.BaudIndex, 3) << int{echoed};
         EXPECT_EQ(c.panel2(), "DEVICE : \u0410 = 247; Baud = 9600");
     }
@@ -143,10 +126,10 @@ TEST(ConnectionSettings, FactoryResetEchoReturnsTo247At9600WithoutAQuestion) {
     c.frame.BR_19200.click();
 
     c.link.SendWriteRegister(131, 0x5C2E);
-    c.finishExchange();
+    ASSERT_TRUE(c.finishExchange());
     c.link.SendWriteRegister(132, 0xAA55);
     c.link.state.RequestKind = link::kind::FactoryReset;
-    c.finishExchange();
+    ASSERT_TRUE(c.finishExchange());
 
     EXPECT_THAT(c.dialogs.questions, IsEmpty());
     EXPECT_EQ(c.link.state.DeviceAddress, 247);
@@ -159,7 +142,7 @@ TEST(ConnectionSettings, FactoryResetEchoReturnsTo247At9600WithoutAQuestion) {
     EXPECT_EQ(c.line.baudRate(), 9600U);
 
     c.link.SendReadRegisters(0, 32);
-    c.finishExchange();
+    ASSERT_TRUE(c.finishExchange());
     EXPECT_EQ(c.frame.TeMemo1.lines().back(), "   : ОК.");
 }
 

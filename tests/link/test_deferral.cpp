@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 using namespace tarem;
-using tarem::test::withCrc;
+using tarem::link::WithCrc;
 
 namespace {
 
-const std::vector<std::uint8_t> StatusAnswer = withCrc({0xF7, 0x03, 0x02, 0x00, 0x16});
+const std::vector<std::uint8_t> StatusAnswer = WithCrc({0xF7, 0x03, 0x02, 0x00, 0x16});
 const std::vector<std::uint8_t> CommandEcho = {0xF7, 0x06, 0x00, 0x21, 0xAA, 0x55, 0x73, 0xC9};
 constexpr int Answer = 10; // the scripted panel answers 10 ms after each request
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 using namespace tarem;
+using tarem::link::WithCrc;
 using tarem::test::LinkFixture;
-using tarem::test::withCrc;
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(Dispatcher, ReadDecoderResultReplacesRequestKindOnlyWhereRegisteredSo) {
         3, [] { return std::uint8_t{255}; }, true);
     f.link.registerReadDecoder(
         20, [] { return std::uint8_t{255}; }, false);
-    const auto answer = withCrc({0xF7, 0x03, 0x02, 0x00, 0x01});
+    const auto answer = WithCrc({0xF7, 0x03, 0x02, 0x00, 0x01});
 
     dispatch(f, 3, answer);
     EXPECT_EQ(f.link.state.RequestKind, 255);
@@ -54,7 +54,7 @@ TEST(Dispatcher, ClosingLineByFunctionCode) {
     };
     for (const Case& c : cases) {
         LinkFixture f;
-        dispatch(f, c.requestKind, withCrc({0xF7, c.function, 0x02}));
+        dispatch(f, c.requestKind, WithCrc({0xF7, c.function, 0x02}));
         EXPECT_EQ(f.lines(), c.lines) << static_cast<int>(c.function);
     }
 }
@@ -65,7 +65,7 @@ TEST(Dispatcher, FunctionSixAnswerRunsTheWriteDecoderOfTheRequestKind) {
     for (int k : {1, 2, 3}) {
         f.link.registerWriteDecoder(static_cast<std::uint8_t>(k), [&ran, k] { ran.push_back(k); });
     }
-    const auto echo = withCrc({0xF7, 0x06, 0x00, 0x84, 0xAA, 0x55});
+    const auto echo = WithCrc({0xF7, 0x06, 0x00, 0x84, 0xAA, 0x55});
     dispatch(f, 3, echo); // a write echo during a status read still runs kind 3
     dispatch(f, 6, echo);
     EXPECT_EQ(ran, (std::vector<int>{3}));

@@ -1,8 +1,8 @@
 #include "link/port_discovery.h"
-#include "sim/simulated_line.h"
 #include "support/fixed_port_lister.h"
 #include "support/memory_files.h"
 #include "support/scripted_port.h"
+#include "support/simulated_panel.h"
 #include "ui/virtual_event_loop.h"
 
 #include <gmock/gmock.h>
@@ -174,11 +174,8 @@ TEST(PortDiscovery, NamingThePortInUseAgainLeavesTheAnswerInProgressIntact) {
         [](link::PortDiscovery&, ui::MenuItem& current) { current.click(); },
     };
     for (const auto& action : actions) {
-        ui::VirtualEventLoop loop;
-        sim::PanelSimulator panel;
-        sim::SimulatedLine line{loop, panel};
-        ui::WindowFrame frame;
-        link::Link link{loop, line, frame.TeMemo1};
+        test::SimulatedPanel p;
+        auto& [loop, panel, line, frame, link] = p;
         test::FixedPortLister lister;
         test::MemoryFiles files;
         link::PortDiscovery discovery{frame, link, lister, files};

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 using namespace tarem;
+using tarem::link::WithCrc;
 using tarem::test::LinkFixture;
-using tarem::test::withCrc;
 
 namespace {
 const std::vector<std::uint8_t> Echo = {0xF7, 0x06, 0x00, 0x21, 0xAA, 0x55, 0x73, 0xC9};
@@ -131,7 +131,7 @@ TEST(Reception, LateAnswerIsHandledBySecondEndOfExchangeWithNoRequestKind) {
     f.link.state.RequestKind = 3;
     f.loop.advance(500);
     EXPECT_EQ(f.lines().back(), "   : TIME OUT.");
-    f.answer(withCrc({0xF7, 0x03, 0x02, 0x00, 0x16}), 100);
+    f.answer(WithCrc({0xF7, 0x03, 0x02, 0x00, 0x16}), 100);
     f.loop.advance(5);
     EXPECT_EQ(decoded, 0);
     EXPECT_EQ(f.lines().back(), "   : ОК.");

@@ -103,7 +103,7 @@ TEST(Senders, OnlyTheUnicastWriteAndTheReadCloseThePortWhenWritingFails) {
 TEST(Senders, SendFrameWorksOnACopySoTheCallerMayBuildInFrameBuffer) {
     LinkFixture f;
     auto& buf = f.link.state.FrameBuffer;
-    const std::vector<std::uint8_t> frame = test::withCrc(
+    const std::vector<std::uint8_t> frame = link::WithCrc(
         {0xF7, 0x10, 0x00, 0x1A, 0x00, 0x06, 0x0C, 0, 9, 0, 5, 0, 3, 0, 31, 0, 12, 0, 25});
     std::copy(frame.begin(), frame.end(), buf.begin());
     ASSERT_TRUE(f.link.SendFrame(std::span(buf).first(frame.size()), 8));

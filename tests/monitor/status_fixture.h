@@ -1,10 +1,7 @@
 #pragma once
 
 #include "monitor/status_page.h"
-#include "sim/panel_simulator.h"
-#include "sim/simulated_line.h"
-#include "ui/virtual_event_loop.h"
-#include "ui/window_frame.h"
+#include "support/simulated_panel.h"
 
 #include <cstdint>
 #include <set>
@@ -16,17 +13,12 @@ namespace tarem::test {
 // The status page on a link to the simulated panel, in virtual time, with a fixed PC clock.
 // It records every line added to the traffic log with the time it was added, so that a
 // test can tell when each exchange ended.
-struct StatusFixture {
+struct StatusFixture : SimulatedPanel {
     struct LogLine {
         std::int64_t timeMs;
         std::string text;
     };
 
-    ui::VirtualEventLoop loop;
-    sim::PanelSimulator panel;
-    sim::SimulatedLine line{loop, panel};
-    ui::WindowFrame frame;
-    link::Link link{loop, line, frame.TeMemo1};
     ui::FixedClock clock;
     monitor::StatusPage page{frame, link, clock};
     std::vector<LogLine> added;

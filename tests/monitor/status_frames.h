@@ -38,7 +38,7 @@ struct StatusBlock {
             f.push_back(static_cast<std::uint8_t>(v >> 8U));
             f.push_back(static_cast<std::uint8_t>(v & 0xFFU));
         }
-        return withCrc(std::move(f));
+        return link::WithCrc(std::move(f));
     }
 };
 

@@ -113,7 +113,7 @@ TEST(StatusDecoder, RefusesWrongByteCountOrModel) {
         {StatusBlock().frame(31), "   : НЕВЕРНАЯ ДЛИНА ОТВЕТА."},
         {StatusBlock().frame(33), "   : НЕВЕРНАЯ ДЛИНА ОТВЕТА."},
         // A byte count of 64 over an answer that carries only two registers.
-        {test::withCrc({0xF7, 0x03, 64, 0x00, 22, 0x00, 3}), "   : НЕВЕРНАЯ ДЛИНА ОТВЕТА."},
+        {link::WithCrc({0xF7, 0x03, 64, 0x00, 22, 0x00, 3}), "   : НЕВЕРНАЯ ДЛИНА ОТВЕТА."},
         {StatusBlock().set(0, 21).frame(), "   : НЕВЕРНЫЙ ID УСТРОЙСТВА."},
         {StatusBlock().set(0, 0x0116).frame(), "   : НЕВЕРНЫЙ ID УСТРОЙСТВА."},
     };

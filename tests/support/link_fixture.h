@@ -11,14 +11,6 @@
 
 namespace tarem::test {
 
-// Appends the CRC, low byte first.
-inline std::vector<std::uint8_t> withCrc(std::vector<std::uint8_t> frame) {
-    const std::uint16_t crc = link::Crc16(frame);
-    frame.push_back(static_cast<std::uint8_t>(crc & 0xFFU));
-    frame.push_back(static_cast<std::uint8_t>(crc >> 8U));
-    return frame;
-}
-
 // A link on a scripted port in virtual time.
 struct LinkFixture {
     ui::VirtualEventLoop loop;
