@@ -1,5 +1,7 @@
 #include "link/link.h"
 
+#include <algorithm>
+
 namespace tarem::link {
 
 namespace {
@@ -28,12 +30,23 @@ void Link::DispatchResponse() {
         }
         break;
     case WriteSingle:
+        if (state.RequestKind == kind::Discard) {
+            break;
+        }
+        // Anything but the request's own echo (a late echo of an earlier write, a cut or
+        // altered frame) is refused: its value must never move the tool to an address or a
+        // baud rate the panel did not take.
+        if (!answerIsEchoOfRequest()) {
+            state.RequestKind = kind::Discard;
+            if (failOperation(Failure::BadCrc)) {
+                log.add(msg::WrongEcho);
+            }
+            break;
+        }
         if (const auto it = writeDecoders_.find(state.RequestKind); it != writeDecoders_.end()) {
             it->second();
         }
-        if (state.RequestKind != kind::Discard) {
-            log.add(msg::Ok);
-        }
+        log.add(msg::Ok);
         break;
     case WriteMultiple:
         if (state.RequestKind != kind::Discard) {
@@ -48,6 +61,12 @@ void Link::DispatchResponse() {
     default:
         break;
     }
+}
+
+bool Link::answerIsEchoOfRequest() const {
+    constexpr std::size_t EchoLength = 8;
+    return state.ReceivedCount == EchoLength && lastRequest_.size() == EchoLength &&
+           std::equal(lastRequest_.begin(), lastRequest_.end(), state.FrameBuffer.begin());
 }
 
 void Link::registerReadDecoder(std::uint8_t requestKind, ReadDecoder decoder,

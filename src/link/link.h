@@ -99,6 +99,11 @@ private:
 
     enum class Failure { Timeout, BadCrc };
     void handleFailedExchange(Failure failure);
+    // The running operation's part of a failed exchange; false when the operation's own
+    // failure handler has taken it over, which writes no line of the link's own.
+    bool failOperation(Failure failure);
+    // A write counts as answered only by its own echo: the 8 bytes of the request.
+    bool answerIsEchoOfRequest() const;
     bool writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bool closeOnError);
     void startResponseTimer(int timeoutMs, int extendedMs);
     void endOperation(std::uint8_t code);
@@ -122,6 +127,8 @@ private:
     std::vector<OperationEntry> operations_;
     std::function<bool()> ackCheck_;
     bool sendFailed_ = false;
+    // The last request written, to compare a write's echo with.
+    std::vector<std::uint8_t> lastRequest_;
 };
 
 } // namespace tarem::link

@@ -77,11 +77,11 @@ void Link::Timer_RxTimer() {
     }
 }
 
-void Link::handleFailedExchange(Failure failure) {
+bool Link::failOperation(Failure failure) {
     const std::uint8_t m = state.OperationMode;
     if (const std::uint8_t code = operationErrorCode(m); code != 0) {
         ReportLinkError(code);
-        return;
+        return false;
     }
     if (isMatrixOperation(m)) {
         ReportLinkError(failure == Failure::BadCrc ? linkerror::MatrixCrc
@@ -91,6 +91,13 @@ void Link::handleFailedExchange(Failure failure) {
         EndOperation();
     }
     port_.close();
+    return true;
+}
+
+void Link::handleFailedExchange(Failure failure) {
+    if (!failOperation(failure)) {
+        return;
+    }
     if (failure == Failure::BadCrc) {
         state.RequestKind = kind::Discard;
         LogReceivedFrame();

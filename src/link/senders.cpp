@@ -35,6 +35,7 @@ std::uint16_t Link::ResponseTimeout(std::uint8_t baudIndex) {
 
 bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bool closeOnError) {
     std::copy(frame.begin(), frame.end(), state.FrameBuffer.begin());
+    lastRequest_.assign(frame.begin(), frame.end());
     log.beginRequest(frame);
     bool ok = port_.open() && port_.write(frame);
     if (ok && emptyInput) {
@@ -76,7 +77,8 @@ bool Link::SendWriteRegister(std::uint16_t reg, std::uint16_t value) {
 
 bool Link::SendBroadcastWrite(std::uint16_t reg, std::uint16_t value) {
     const auto frame = buildFrame(0, 6, reg, value);
-    if (!writeRequest(frame, false, false)) {
+    // Closed on failure like every other exchange, so an idle tool holds no open port.
+    if (!writeRequest(frame, false, true)) {
         return false;
     }
     state.ReadLength = 8;

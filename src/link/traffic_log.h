@@ -16,6 +16,8 @@ inline constexpr std::string_view Ok = "   : ОК.";
 inline constexpr std::string_view Error = "   : ОШИБКА.";
 inline constexpr std::string_view Timeout = "   : TIME OUT.";
 inline constexpr std::string_view CrcError = "   : CRC ERROR.";
+// A write answered by anything but its own echo.
+inline constexpr std::string_view WrongEcho = "   : НЕВЕРНЫЙ ОТВЕТ.";
 inline constexpr std::string_view PortOpenError = "   : ОШИБКА ОТКРЫТИЯ ПОРТА ";
 } // namespace msg
 

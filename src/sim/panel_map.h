@@ -51,8 +51,9 @@ inline std::uint16_t nextRing(std::uint16_t a) {
     return a >= RingLast ? RingFirst : a + 1;
 }
 
-// The byte count of a ring read is one byte: at most 28 records of 9 bytes.
-constexpr std::uint16_t MaxRecordsPerRead = 255 / 9;
+// An RTU frame is at most 256 bytes: address, function, byte count and CRC leave room for
+// 27 records of 9 bytes.
+constexpr std::uint16_t MaxRecordsPerRead = (256 - 5) / 9;
 constexpr std::uint16_t MaxRegistersPerRead = 125;
 constexpr std::uint16_t MaxRegistersPerWrite = 123;
 

@@ -197,6 +197,10 @@ std::vector<std::uint8_t> PanelSimulator::readRegisters(std::span<const std::uin
     const std::uint8_t addr = frame[0];
     const std::uint16_t first = rtu::word(frame, 2);
     const std::uint16_t quantity = rtu::word(frame, 4);
+    // As every MODBUS slave does, a quantity out of range is refused before the address.
+    if (quantity < 1 || quantity > MaxRegistersPerRead) {
+        return rtu::exceptionAnswer(addr, 0x03, IllegalDataValue);
+    }
     const Region* region = findRegion(first);
     if (region == nullptr || !region->readable) {
         return rtu::exceptionAnswer(addr, 0x03, IllegalDataAddress);
@@ -204,7 +208,7 @@ std::vector<std::uint8_t> PanelSimulator::readRegisters(std::span<const std::uin
     std::vector<std::uint8_t> answer{addr, 0x03, 0};
     if (region->area == Area::Ring) {
         // Quantity counts records; the read runs on past the end of the ring to its start.
-        if (quantity < 1 || quantity > MaxRecordsPerRead) {
+        if (quantity > MaxRecordsPerRead) {
             return rtu::exceptionAnswer(addr, 0x03, IllegalDataValue);
         }
         std::uint16_t at = first;
@@ -213,9 +217,6 @@ std::vector<std::uint8_t> PanelSimulator::readRegisters(std::span<const std::uin
             answer.insert(answer.end(), rec.begin(), rec.end());
         }
     } else {
-        if (quantity < 1 || quantity > MaxRegistersPerRead) {
-            return rtu::exceptionAnswer(addr, 0x03, IllegalDataValue);
-        }
         if (first + quantity - 1 > region->last) {
             return rtu::exceptionAnswer(addr, 0x03, IllegalDataAddress);
         }

@@ -107,14 +107,33 @@ TEST(ConnectionSettings, PanelBaudRateChangeAsksWhetherToFollow) {
     }
 }
 
-TEST(ConnectionSettings, EchoedBaudValueOutsideTheListMeans9600) {
-    for (const std::uint8_t echoed : {9, 0}) {
+// The panel's answer replaces the request only when it is the request's own echo: an altered
+// value (0 as an address would make every later write a broadcast, 248..255 an address the
+// spin box cannot show, 0 or 9 a rate the panel has not got) changes nothing.
+TEST(ConnectionSettings, AnAnswerThatIsNotTheEchoChangesNothing) {
+    struct Case {
+        std::uint16_t reg;
+        std::uint8_t echoed;
+    };
+    for (const Case k : {Case{2, 9}, Case{2, 0}, Case{1, 0}, Case{1, 250}}) {
         Connection c;
-        c.line.queueAnswer(link::WithCrc({0xF7, 0x06, 0x00, 0x02, 0x00, echoed}));
-        c.settings.TeSComboBox1.setItemIndex(7);
+        c.line.queueAnswer(
+            link::WithCrc({0xF7, 0x06, 0x00, static_cast<std::uint8_t>(k.reg), 0x00, k.echoed}));
+        const std::string panel2Before = c.panel2();
+        if (k.reg == 2) {
+            c.settings.TeSComboBox1.setItemIndex(7);
+        } else {
+            c.settings.TeSpinEdit2.setValue(12);
+            c.settings.BUTT_B1.click();
+        }
         ASSERT_TRUE(c.finishExchange());
-        EXPECT_EQ(c.link.state.BaudIndex, 3) << int{echoed};
-        EXPECT_EQ(c.panel2(), "DEVICE : \u0410 = 247; Baud = 9600");
+        const std::string what = std::to_string(k.reg) + ":" + std::to_string(k.echoed);
+        EXPECT_EQ(c.link.state.BaudIndex, 3) << what;
+        EXPECT_EQ(c.link.state.DeviceAddress, 247) << what;
+        EXPECT_EQ(c.settings.TeSpinEdit1.value(), 247) << what;
+        EXPECT_EQ(c.panel2(), panel2Before) << what;
+        EXPECT_THAT(c.dialogs.questions, IsEmpty()) << what;
+        EXPECT_EQ(c.frame.TeMemo1.lines().back(), "   : НЕВЕРНЫЙ ОТВЕТ.") << what;
     }
 }
 

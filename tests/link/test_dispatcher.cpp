@@ -43,8 +43,8 @@ TEST(Dispatcher, ClosingLineByFunctionCode) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {0x03, 99, {"   : ОК."}}, // no decoder for this kind
-        {0x06, 6, {"   : ОК."}},
+        {0x03, 99, {"   : ОК."}},            // no decoder for this kind
+        {0x06, 6, {"   : НЕВЕРНЫЙ ОТВЕТ."}}, // a write answered by a 5-byte frame
         {0x10, 6, {"   : ОК."}},
         {0x06, 255, {}},
         {0x83, 3, {"   : ОШИБКА."}},
@@ -59,16 +59,83 @@ TEST(Dispatcher, ClosingLineByFunctionCode) {
     }
 }
 
-TEST(Dispatcher, FunctionSixAnswerRunsTheWriteDecoderOfTheRequestKind) {
-    LinkFixture f;
-    std::vector<int> ran;
-    for (int k : {1, 2, 3}) {
-        f.link.registerWriteDecoder(static_cast<std::uint8_t>(k), [&ran, k] { ran.push_back(k); });
+TEST(Dispatcher, OnlyTheRequestsOwnEchoRunsTheWriteDecoderOfItsKind) {
+    struct Case {
+        const char* what;
+        bool sendResetWrite; // else a status read was the request
+        std::vector<std::uint8_t> answer;
+        std::uint8_t requestKind;
+        bool decoded;
+    };
+    const auto resetEcho = WithCrc({0xF7, 0x06, 0x00, 0x84, 0xAA, 0x55});
+    const Case cases[] = {
+        {"the reset write's echo", true, resetEcho, 3, true},
+        {"the same echo as a plain write", true, resetEcho, 6, false},
+        // A late echo of a write arriving while a status read (kind 3) is awaited must
+        // never be taken for the factory reset.
+        {"a write echo during a status read", false, resetEcho, 3, false},
+        {"another value", true, WithCrc({0xF7, 0x06, 0x00, 0x84, 0xAA, 0x56}), 3, false},
+        {"another address", true, WithCrc({0x05, 0x06, 0x00, 0x84, 0xAA, 0x55}), 3, false},
+        {"a cut echo", true, WithCrc({0xF7, 0x06, 0x00}), 3, false},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        std::vector<int> ran;
+        for (int k : {1, 2, 3}) {
+            f.link.registerWriteDecoder(static_cast<std::uint8_t>(k),
+                                        [&ran, k] { ran.push_back(k); });
+        }
+        if (c.sendResetWrite) {
+            f.link.SendWriteRegister(132, 0xAA55);
+        } else {
+            f.link.SendReadRegisters(0, 32);
+        }
+        dispatch(f, c.requestKind, c.answer);
+        EXPECT_EQ(ran, c.decoded && c.requestKind == 3 ? std::vector<int>{3} : std::vector<int>{})
+            << c.what;
+        const bool echo = c.decoded || (c.sendResetWrite && c.answer == resetEcho);
+        EXPECT_EQ(f.lines(), std::vector<std::string>{echo ? "   : ОК." : "   : НЕВЕРНЫЙ ОТВЕТ."})
+            << c.what;
     }
-    const auto echo = WithCrc({0xF7, 0x06, 0x00, 0x84, 0xAA, 0x55});
-    dispatch(f, 3, echo); // a write echo during a status read still runs kind 3
-    dispatch(f, 6, echo);
-    EXPECT_EQ(ran, (std::vector<int>{3}));
+}
+
+TEST(Dispatcher, AStaleEchoIsNotTakenAsTheAnswerToANewerWrite) {
+    LinkFixture f;
+    std::vector<std::uint8_t> addresses;
+    f.link.registerWriteDecoder(1, [&] { addresses.push_back(f.link.state.FrameBuffer[5]); });
+    // The first address change is not answered in time: the exchange ends in a time-out.
+    ASSERT_TRUE(f.link.SendWriteRegister(1, 12));
+    f.link.state.RequestKind = 1;
+    f.loop.advance(600);
+    ASSERT_EQ(f.lines().back(), "   : TIME OUT.");
+    // A second change goes out, and the first one's echo arrives now.
+    ASSERT_TRUE(f.link.SendWriteRegister(1, 30));
+    f.link.state.RequestKind = 1;
+    f.answer(WithCrc({0xF7, 0x06, 0x00, 0x01, 0x00, 0x0C}));
+    f.loop.advance(5);
+    EXPECT_TRUE(addresses.empty());
+    EXPECT_EQ(f.lines().back(), "   : НЕВЕРНЫЙ ОТВЕТ.");
+    EXPECT_FALSE(f.port.isOpen());
+    EXPECT_EQ(f.link.state.RequestKind, 0);
+    // The next exchange is answered normally.
+    ASSERT_TRUE(f.link.SendWriteRegister(1, 30));
+    f.link.state.RequestKind = 1;
+    f.answer(WithCrc({0xF7, 0x06, 0x00, 0x01, 0x00, 0x1E}));
+    f.loop.advance(5);
+    EXPECT_EQ(addresses, std::vector<std::uint8_t>{30});
+}
+
+TEST(Dispatcher, AWrongEchoEndsTheRunningOperationLikeAFailedExchange) {
+    LinkFixture f;
+    std::vector<std::uint8_t> ended;
+    f.link.registerOperation(144, 160, [&] { ended.push_back(f.link.state.OperationMode); });
+    f.link.state.OperationMode = 150;
+    ASSERT_TRUE(f.link.SendWriteRegister(406, 0x0040));
+    f.answer(WithCrc({0xF7, 0x06, 0x01, 0x96, 0x00, 0x41}));
+    f.loop.advance(5);
+    EXPECT_EQ(f.link.state.OperationMode, 0);
+    EXPECT_EQ(ended.size(), 1U);
+    EXPECT_FALSE(f.link.Timer_Programm.running());
 }
 
 TEST(Dispatcher, PlainWriteEchoReadsRequestAnswerAndOk) {

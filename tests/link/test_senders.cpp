@@ -85,9 +85,9 @@ TEST(Senders, BroadcastGoesToAddressZero) {
     EXPECT_EQ(f.port.written[0][0], 0);
 }
 
-TEST(Senders, OnlyTheUnicastWriteAndTheReadCloseThePortWhenWritingFails) {
+TEST(Senders, OnlyTheBootloaderFrameKeepsThePortOpenWhenWritingFails) {
     const std::pair<Sender, bool> cases[] = {{Sender::Write, true},
-                                             {Sender::Broadcast, false},
+                                             {Sender::Broadcast, true},
                                              {Sender::Read, true},
                                              {Sender::Frame, false}};
     for (const auto& [sender, closes] : cases) {

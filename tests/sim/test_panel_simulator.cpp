@@ -125,7 +125,9 @@ TEST(PanelSimulator, RefusedRequestsGetAnExceptionAndChangeNothing) {
         {"read past the pointers", readFrame(Panel, 9693, 2), 0x03, Address},
         {"read of no register", readFrame(Panel, 0, 0), 0x03, Value},
         {"read of 126 registers", readFrame(Panel, 256, 126), 0x03, Value},
-        {"ring read of 29 records", readFrame(Panel, 8192, 29), 0x03, Value},
+        {"ring read of 28 records (a 257-byte answer)", readFrame(Panel, 8192, 28), 0x03, Value},
+        {"no register at an address outside the map", readFrame(Panel, 200, 0), 0x03, Value},
+        {"126 registers at an address outside the map", readFrame(Panel, 200, 126), 0x03, Value},
         {"write to a loop state", writeFrame(Panel, 3, 1), 0x06, Address},
         {"write to the ring", writeFrame(Panel, 8192, 1), 0x06, Address},
         {"write to a pointer", writeFrame(Panel, 9692, 8192), 0x06, Address},
@@ -319,6 +321,8 @@ TEST(PanelSimulatorArchive, ReadAcrossTheEndOfTheRingGoesOnAtItsStart) {
         expected.insert(expected.end(), record.begin(), record.end());
     }
     EXPECT_EQ(Bytes(answer.begin() + 3, answer.end() - 2), expected);
+    // The longest ring read still fits one 256-byte frame.
+    EXPECT_EQ(p.process(readFrame(Panel, 9680, 27), 0).size(), 248U);
 }
 
 TEST(PanelSimulatorArchive, FullRingOverwritesTheOldestRecord) {
