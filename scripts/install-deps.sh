@@ -10,6 +10,7 @@ packages=(
   libgl-dev
   fonts-dejavu-core
   mbpoll
+  clang libclang-rt-14-dev
 )
 
 missing=()
