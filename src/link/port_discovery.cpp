@@ -23,6 +23,43 @@ std::vector<std::string> splitLines(const std::vector<std::uint8_t>& bytes, std:
     return lines;
 }
 
+// Longer than any device name a system gives (a file name has at most 255 bytes).
+constexpr std::size_t MaxPortNameBytes = 255;
+
+// Whether the bytes are well-formed UTF-8, so that a menu can show them as they are.
+bool isUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t length = c < 0x80            ? 1
+                                   : (c >> 5U) == 0x6  ? 2
+                                   : (c >> 4U) == 0xE  ? 3
+                                   : (c >> 3U) == 0x1E ? 4
+                                                       : 0;
+        if (length == 0 || (length > 1 && c < 0xC2) || i + length > s.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) >> 6U) != 0x2) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// A line of the port file that can name a port: not empty, not overlong, no control
+// characters, text the menu can show.
+bool isPortName(std::string_view line) {
+    const auto control = [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c < 0x20 || c == 0x7F;
+    };
+    return !line.empty() && line.size() <= MaxPortNameBytes &&
+           std::none_of(line.begin(), line.end(), control) && isUtf8(line);
+}
+
 } // namespace
 
 PortDiscovery::PortDiscovery(ui::WindowFrame& frame, Link& link, PortLister& lister,
@@ -108,8 +145,23 @@ bool PortDiscovery::addItemsFromFile(bool clearLogOnError) {
         link_.log.add(std::string(msg::PortFileError) + error + ".");
         return false;
     }
-    for (const std::string& name : splitLines(*bytes, MaxFileLines)) {
-        addPortItem(name);
+    const auto lines = splitLines(*bytes, MaxFileLines);
+    bool reported = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // A damaged or foreign file must not fill the menu with names no port can have.
+        if (isPortName(lines[i])) {
+            addPortItem(lines[i]);
+        } else {
+            // Like the file's own error, shown on a fresh log when the file is read silently,
+            // so that each press on the menu bar does not add the lines again.
+            if (clearLogOnError && !reported) {
+                link_.log.memo().clear();
+            }
+            reported = true;
+            link_.log.setBlue();
+            link_.log.add(std::string(msg::PortFileError) + "строка " + std::to_string(i + 1) +
+                          " не является именем порта.");
+        }
     }
     if (!frame_.PORT1.items().empty()) {
         markCurrentPort();

@@ -120,6 +120,35 @@ TEST(PortDiscovery, FileErrorsAreLoggedInBlueAndLeaveThePortAlone) {
     }
 }
 
+TEST(PortDiscovery, LinesThatCannotNameAPortAreSkippedWithALineEach) {
+    Discovery d;
+    d.port.setPortName("COM2");
+    d.lister.ports = std::nullopt;
+    std::string text = "/dev/ttyUSB0\n";
+    text += "\n";                                      // empty
+    text += std::string(300, 'A') + "\n";              // longer than any device name
+    text += std::string("COM\0\x01\x1B[2J", 9) + "\n"; // control characters
+    text += "\xC0\xAF\xFF\xFE\n";                      // not UTF-8
+    text += "/dev/ttyПорт\r\n";                        // UTF-8 Cyrillic is a name like any other
+    d.files.put("comports.txt", text);
+    d.discovery.DiscoverPorts();
+
+    EXPECT_THAT(d.captions(), ElementsAre("/dev/ttyUSB0", "/dev/ttyПорт"));
+    const std::string skipped = "   : ФАЙЛ \"\u0421OMPORTS.TXT\": - строка ";
+    EXPECT_THAT(d.log(), ElementsAre(Denied, FromFile, skipped + "2 не является именем порта.",
+                                     skipped + "3 не является именем порта.",
+                                     skipped + "4 не является именем порта.",
+                                     skipped + "5 не является именем порта.", FileOk));
+    EXPECT_EQ(d.port.portName(), "/dev/ttyUSB0");
+
+    // Read silently from an empty system list, the file shows its skipped lines once.
+    d.lister.ports = std::vector<std::string>{};
+    d.discovery.DiscoverPorts();
+    d.discovery.DiscoverPorts();
+    EXPECT_EQ(d.log().size(), 4U);
+    EXPECT_THAT(d.captions(), ElementsAre("/dev/ttyUSB0", "/dev/ttyПорт"));
+}
+
 TEST(PortDiscovery, EmptySystemListUsesTheFileWithoutMessages) {
     Discovery d;
     d.lister.ports = std::vector<std::string>{};
