@@ -2,6 +2,7 @@
 #include "config/parameters_page.h"
 #include "config/register_answer.h"
 #include "config/window_lock.h"
+#include "link/connection_settings.h"
 #include "link/register_map.h"
 
 namespace tarem::config {
@@ -39,7 +40,7 @@ void ParametersPage::attachHandlers() {
     });
     link_.registerStep(FactoryResetCommand, [this] {
         link_.MarkRequest(link_.SendWriteRegister(link::reg::FactoryReset, link::reg::ResetCode),
-                          FactoryResetKind);
+                          link::kind::FactoryReset);
         link_.state.OperationMode = link::mode::Idle;
     });
     link_.registerOperation(FactoryResetUnlock, FactoryResetCommand,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarem::config {
@@ -22,9 +23,8 @@ namespace tarem::config {
 // groups above the interface settings (placed by the connection settings) and the buttons.
 class ParametersPage {
 public:
-    // Request kinds of the parameter read and of the factory-reset command's echo.
     static constexpr std::uint8_t ParametersKind = 88;
-    static constexpr std::uint8_t FactoryResetKind = 3;
+    // The factory reset's operation codes: unlock, then the reset command.
     static constexpr std::uint8_t FactoryResetUnlock = 3;
     static constexpr std::uint8_t FactoryResetCommand = 4;
 
