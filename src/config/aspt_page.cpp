@@ -33,10 +33,10 @@ std::size_t boxIndex(int column, int output) {
 
 } // namespace
 
-AsptPage::AsptPage(ui::WindowFrame& frame)
+AsptPage::AsptPage(ui::WindowFrame& frame, link::Link& link)
     : MatrixGroup("MatrixGroup", &frame.TeTabSheet4, "  МАТРИЦА АСПТ  "),
       TeButton2("TeButton2", &MatrixGroup, "&ЗАПРОС ПАРАМЕТРОВ"),
-      TeButton1("TeButton1", &MatrixGroup, "&ЗАПИСЬ ПАРАМЕТРОВ") {
+      TeButton1("TeButton1", &MatrixGroup, "&ЗАПИСЬ ПАРАМЕТРОВ"), frame_(frame), link_(link) {
     MatrixGroup.setGeometry(4, 4, 852, 416);
     auto caption = [this](std::string name, std::string text, ui::Rect r, ui::Align a) {
         captions_.push_back(
@@ -70,6 +70,7 @@ AsptPage::AsptPage(ui::WindowFrame& frame)
     const int buttonsY = FirstRowY + Outputs * RowPitch + 12;
     TeButton2.setGeometry(Left, buttonsY, 220, 30);
     TeButton1.setGeometry(Left + 228, buttonsY, 220, 30);
+    attachHandlers();
 }
 
 ui::CheckBox& AsptPage::CB_X(int column, int output) const {

@@ -16,7 +16,8 @@ constexpr int GridRowHeight = 22;
 
 } // namespace
 
-CalibrationPage::CalibrationPage(ui::WindowFrame& frame) : frame_(frame) {
+CalibrationPage::CalibrationPage(ui::WindowFrame& frame, link::Link& link)
+    : frame_(frame), link_(link) {
     TeGroupBox10.setGeometry(4, 4, 264, 104);
     RB_D0.setGeometry(14, 30, 18, 18);
     TeLabel73.setGeometry(38, 30, 170, 18);
@@ -49,6 +50,7 @@ CalibrationPage::CalibrationPage(ui::WindowFrame& frame) : frame_(frame) {
     // Nothing ever enables these two groups: they carry no action.
     disableSubtree(TeGroupBox11);
     disableSubtree(TeGroupBox6);
+    attachHandlers();
 }
 
 void CalibrationPage::layOutZoneGroup(ui::GroupBox& group, ui::Grid& grid,

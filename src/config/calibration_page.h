@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/link.h"
 #include "ui/button.h"
 #include "ui/control.h"
 #include "ui/grid.h"
@@ -7,6 +8,7 @@
 #include "ui/window_frame.h"
 
 #include <array>
+#include <cstdint>
 
 namespace tarem::config {
 
@@ -14,15 +16,30 @@ namespace tarem::config {
 // which are shown but created disabled with everything in them.
 class CalibrationPage {
 public:
-    explicit CalibrationPage(ui::WindowFrame& frame);
+    static constexpr std::uint8_t ModelKind = 41;
+    // The preset write: unlock, then PresetValue to PresetRegister.
+    static constexpr std::uint8_t PresetUnlock = 1;
+    static constexpr std::uint8_t PresetWrite = 2;
+
+    // Builds the page, attaches its handlers and registers the model decoder and the
+    // preset write's steps with the link.
+    CalibrationPage(ui::WindowFrame& frame, link::Link& link);
     CalibrationPage(const CalibrationPage&) = delete;
     CalibrationPage& operator=(const CalibrationPage&) = delete;
 
     // Column 0 of the ADC grids: "ШС1".."ШС8" and "ШС9".."ШС16" (a window creation step).
     void FillAdcGridTitles();
 
+    // Handlers.
+    void TeTabSheet6Show(ui::Object& sender);
+    void TeButton3Click(ui::Object& sender);
+    // RB_D0 or RB_D1 became checked: writes its model code through the preset write.
+    void ModelClick(ui::RadioButton& button, std::uint8_t modelCode);
+    std::uint8_t DecodeModel();
+
 private:
     ui::WindowFrame& frame_;
+    link::Link& link_;
 
 public:
     ui::GroupBox TeGroupBox10{"TeGroupBox10", &frame_.TeTabSheet6, "  ТИП ПРИБОРА  "};
@@ -69,6 +86,7 @@ private:
     void layOutZoneGroup(ui::GroupBox& group, ui::Grid& grid, std::array<ui::Button*, 4> buttons,
                          const std::array<const char*, 4>& captions, int x, int y);
     void disableSubtree(ui::Control& control);
+    void attachHandlers();
 };
 
 } // namespace tarem::config

@@ -53,4 +53,14 @@ inline constexpr std::array<LoopAttribute, 8> LoopColumns{{
 inline constexpr int LoopCount = 16;
 inline constexpr int AttributeCount = 8;
 
+// The column of the attribute whose block starts at firstRegister, or -1.
+constexpr int ColumnOfBlock(std::uint16_t firstRegister) {
+    for (std::size_t c = 0; c < LoopColumns.size(); ++c) {
+        if (LoopColumns[c].firstRegister == firstRegister) {
+            return static_cast<int>(c);
+        }
+    }
+    return -1;
+}
+
 } // namespace tarem::config

@@ -30,7 +30,7 @@ std::size_t boxIndex(int loop, int column) {
 } // namespace
 
 LoopPage::LoopPage(ui::WindowFrame& frame, link::Link& link)
-    : BUTT_C1("BUTT_C1", &frame.TeTabSheet1, "&ЗАПРОС ПАРАМЕТРОВ"), link_(link) {
+    : BUTT_C1("BUTT_C1", &frame.TeTabSheet1, "&ЗАПРОС ПАРАМЕТРОВ"), frame_(frame), link_(link) {
     ui::TabSheet& page = frame.TeTabSheet1;
     for (int column = 0; column < AttributeCount; ++column) {
         const LoopAttribute& attribute = LoopColumns[static_cast<std::size_t>(column)];
@@ -59,8 +59,7 @@ LoopPage::LoopPage(ui::WindowFrame& frame, link::Link& link)
         }
     }
     BUTT_C1.setGeometry(columnX(0), Top + LoopCount * RowPitch + 8, 220, 30);
-
-    frame.TeTabSheet1.onShow = [this](ui::Object& s) { TeTabSheet1Show(s); };
+    attachHandlers();
 }
 
 ui::ComboBox& LoopPage::CBox(int loop, int column) const {

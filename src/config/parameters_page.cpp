@@ -38,7 +38,8 @@ void placeOption(ui::Control& option, int x, int y) {
 
 } // namespace
 
-ParametersPage::ParametersPage(ui::WindowFrame& frame) : frame_(frame) {
+ParametersPage::ParametersPage(ui::WindowFrame& frame, link::Link& link, const ui::Clock& clock)
+    : frame_(frame), link_(link), clock_(clock) {
     layOutPcn();
     layOutViu();
     layOutExtra();
@@ -46,6 +47,7 @@ ParametersPage::ParametersPage(ui::WindowFrame& frame) : frame_(frame) {
     TimeSet_Butt.setGeometry(428, 230, 428, 34);
     BUTT_A2.setGeometry(428, 382, 210, 34);
     BUTT_A3.setGeometry(646, 382, 210, 34);
+    attachHandlers();
 }
 
 void ParametersPage::addCaption(ui::Control& parent, std::string name, std::string text, ui::Rect r,

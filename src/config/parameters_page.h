@@ -1,12 +1,17 @@
 #pragma once
 
+#include "config/parameter_table.h"
+#include "link/link.h"
 #include "ui/button.h"
 #include "ui/control.h"
+#include "ui/services.h"
 #include "ui/toggles.h"
 #include "ui/window_frame.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarem::config {
@@ -18,7 +23,14 @@ namespace tarem::config {
 // groups above the interface settings (placed by the connection settings) and the buttons.
 class ParametersPage {
 public:
-    explicit ParametersPage(ui::WindowFrame& frame);
+    static constexpr std::uint8_t ParametersKind = 88;
+    // The factory reset's operation codes: unlock, then the reset command.
+    static constexpr std::uint8_t FactoryResetUnlock = 3;
+    static constexpr std::uint8_t FactoryResetCommand = 4;
+
+    // Builds the page, attaches its handlers and registers its decoder and the factory
+    // reset's steps with the link.
+    ParametersPage(ui::WindowFrame& frame, link::Link& link, const ui::Clock& clock);
     ParametersPage(const ParametersPage&) = delete;
     ParametersPage& operator=(const ParametersPage&) = delete;
 
@@ -81,6 +93,15 @@ public:
     ui::Button BUTT_A2{"BUTT_A2", &frame_.TeTabSheet2, "&ЗАПРОС ПАРАМЕТРОВ"};
     ui::Button BUTT_A3{"BUTT_A3", &frame_.TeTabSheet2, "СБРОС К ЗАВ.НАСТР."};
 
+    // Handlers.
+    void TeTabSheet2Show(ui::Object& sender);
+    void BUTT_A2Click(ui::Object& sender);
+    // A radio button became checked, or a check box changed: writes its register at once.
+    void ParameterClick(const Parameter& parameter, ui::Control& control);
+    void BUTT_A3Click(ui::Object& sender);
+    void TimeSet_ButtClick(ui::Object& sender);
+    std::uint8_t DecodeParameters();
+
     // The caption labels of the rows and options, by name.
     const std::vector<std::unique_ptr<ui::Label>>& captions() const { return captions_; }
 
@@ -91,6 +112,14 @@ private:
     void layOutViu();
     void layOutExtra();
     void layOutSingleRows();
+    void attachHandlers();
+    void readParameters();
+    template <typename T> T& named(std::string_view name) {
+        return dynamic_cast<T&>(*frame_.Form1.find(name));
+    }
+
+    link::Link& link_;
+    const ui::Clock& clock_;
 
     std::vector<std::unique_ptr<ui::Label>> captions_;
 };

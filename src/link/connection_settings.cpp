@@ -122,6 +122,16 @@ void ConnectionSettings::DecodeBaudReply() {
 
 void ConnectionSettings::DecodeFactoryResetReply() {
     auto& s = link_.state;
+    // Kind 3 is also the status read's kind: a late echo of some other write arriving
+    // during a status read must not switch the link settings. Only the echo of the reset
+    // command itself (register 132 := 0xAA55) does.
+    const auto& f = s.FrameBuffer;
+    constexpr std::size_t EchoLength = 8;
+    if (s.ReceivedCount < EchoLength || f[2] != (reg::FactoryReset >> 8U) ||
+        f[3] != (reg::FactoryReset & 0xFFU) || f[4] != (reg::ResetCode >> 8U) ||
+        f[5] != (reg::ResetCode & 0xFFU)) {
+        return;
+    }
     s.DeviceAddress = reg::FactoryAddress;
     TeSpinEdit1.setValue(reg::FactoryAddress);
     showAddress();

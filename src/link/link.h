@@ -65,6 +65,10 @@ public:
     bool SendBroadcastWrite(std::uint16_t reg, std::uint16_t value);
     bool SendReadRegisters(std::uint16_t first, std::uint16_t quantity);
     bool SendFrame(std::span<const std::uint8_t> frame, std::uint8_t expectedLength);
+    // Marks the request a sender has just tried: RequestKind, and ControlUpdateGuard when
+    // its answer will set controls. A request that did not go out marks nothing, so no
+    // page can leave a kind or a guard behind for an answer that cannot come. Returns sent.
+    bool MarkRequest(bool sent, std::uint8_t requestKind, bool guardsControls = false);
 
     // --- Reception ---
     void ComPort1RxChar(std::span<const std::uint8_t> bytes);

@@ -113,4 +113,14 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame, std::uint8_t expectedL
     return true;
 }
 
+bool Link::MarkRequest(bool sent, std::uint8_t requestKind, bool guardsControls) {
+    if (sent) {
+        state.RequestKind = requestKind;
+        if (guardsControls) {
+            state.ControlUpdateGuard = 1;
+        }
+    }
+    return sent;
+}
+
 } // namespace tarem::link
