@@ -35,7 +35,8 @@ std::optional<std::string> chosen(const QString& path) {
     return path.toStdString();
 }
 
-// A file written through QFile; QFile's own buffer is handed to the system by flush().
+// A file written through QFile; QFile's own buffer is handed to the system by flush(). The
+// reason of a failure is kept, as closing the file would clear it.
 class QtOutputFile final : public ui::OutputFile {
 public:
     explicit QtOutputFile(const QString& path) : file_(path) {}
@@ -43,24 +44,30 @@ public:
     QtOutputFile(const QtOutputFile&) = delete;
     QtOutputFile& operator=(const QtOutputFile&) = delete;
 
-    bool open() { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    bool open() { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate) || failed(); }
     bool append(std::string_view bytes) override {
         const auto size = static_cast<qint64>(bytes.size());
-        return file_.isOpen() && file_.write(bytes.data(), size) == size;
+        return (file_.isOpen() && file_.write(bytes.data(), size) == size) || failed();
     }
-    bool flush() override { return file_.isOpen() && file_.flush(); }
+    bool flush() override { return (file_.isOpen() && file_.flush()) || failed(); }
     bool close() override {
         if (!file_.isOpen()) {
             return true;
         }
-        const bool flushed = file_.flush();
+        const bool flushed = file_.flush() || failed();
         file_.close();
-        return flushed && file_.error() == QFileDevice::NoError;
+        return flushed;
     }
-    std::string errorString() const override { return file_.errorString().toStdString(); }
+    std::string errorString() const override { return error_; }
 
 private:
+    bool failed() {
+        error_ = file_.errorString().toStdString();
+        return false;
+    }
+
     QFile file_;
+    std::string error_;
 };
 
 } // namespace

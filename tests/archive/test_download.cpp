@@ -54,7 +54,7 @@ TEST(Download, SmallArchiveGivesTheseExactBytes) {
     w.startDownload();
     ASSERT_TRUE(w.runToIdle());
     // Windows-1251, CR LF, no byte-order mark, nothing after the last line.
-    // Written out byte by byte from the code page's own chart.
+    // The Windows-1251 bytes spelled out, independent of the tool's own conversion.
     const std::string expected = "\xC0"
                                  "\xD0"
                                  "\xD5"

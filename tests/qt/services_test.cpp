@@ -78,7 +78,8 @@ TEST(QtFileSystem, FullDiskIsReportedByAppendOrFlush) {
     ASSERT_NE(file, nullptr) << error;
     const bool written = file->append(std::string(100, 'x')) && file->flush();
     EXPECT_FALSE(written);
-    EXPECT_FALSE(file->errorString().empty());
+    EXPECT_THAT(file->errorString(), HasSubstr("No space left on device"));
+    EXPECT_FALSE(file->close()) << "closing does not hide the failure";
 }
 
 } // namespace
