@@ -8,7 +8,9 @@ TForm1::TForm1(ui::EventLoop& loop, link::SerialPort& port, Services services)
     : link(loop, port, frame.TeMemo1), status(frame, link, services.clock),
       parameters(frame, link, services.clock), ports(frame, link, services.ports, services.files),
       connection(frame, link, services.dialogs, ports), loops(frame, link), aspt(frame, link),
-      calibration(frame, link), archive(frame, link) {
+      calibration(frame, link),
+      archive(frame, link, connection,
+              archive::ArchiveServices{services.clock, services.dialogs, services.files}) {
     LayOutFrame(frame);
 }
 

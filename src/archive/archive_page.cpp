@@ -1,5 +1,8 @@
 #include "archive/archive_page.h"
 
+#include "archive/archive_ring.h"
+#include "link/register_map.h"
+
 #include <array>
 
 namespace tarem::archive {
@@ -9,9 +12,25 @@ namespace {
 // Number, zone, from-text, arrow, to-text, time, date.
 constexpr std::array<int, ArchivePage::GridColumns> ColumnWidths{48, 76, 140, 28, 140, 66, 84};
 
+std::uint16_t word(std::span<const std::uint8_t> data, std::size_t at) {
+    return static_cast<std::uint16_t>((data[at] << 8U) | data[at + 1]);
+}
+
 } // namespace
 
-ArchivePage::ArchivePage(ui::WindowFrame& frame, link::Link& link) : frame_(frame), link_(link) {
+ArchivePage::ArchivePage(ui::WindowFrame& frame, link::Link& link,
+                         link::ConnectionSettings& connection, ArchiveServices services)
+    : frame_(frame), link_(link), connection_(connection), services_(services) {
+    layOut();
+    File_ButtA.onClick = [this](ui::Object& s) { File_ButtAClick(s); };
+    File_ButtB.onClick = [this](ui::Object& s) { File_ButtBClick(s); };
+    File_ButtC.onClick = [this](ui::Object& s) { File_ButtCClick(s); };
+    File_ButtD.onClick = [this](ui::Object& s) { File_ButtDClick(s); };
+    frame_.TeTabSheet5.onShow = [this](ui::Object& s) { TeTabSheet5Show(s); };
+    registerWithLink();
+}
+
+void ArchivePage::layOut() {
     int y = 4;
     for (ui::Button* button : {&File_ButtA, &File_ButtB, &File_ButtC, &File_ButtD}) {
         button->setGeometry(4, y, 252, 34);
@@ -25,12 +44,175 @@ ArchivePage::ArchivePage(ui::WindowFrame& frame, link::Link& link) : frame_(fram
     for (std::size_t c = 0; c < ColumnWidths.size(); ++c) {
         FileGrid.setColumnWidth(static_cast<int>(c), ColumnWidths[c]);
     }
+}
 
-    frame_.TeTabSheet5.onShow = [this](ui::Object& s) { TeTabSheet5Show(s); };
+void ArchivePage::registerWithLink() {
+    auto plain = [this](std::uint8_t requestKind, void (ArchivePage::*decoder)()) {
+        link_.registerReadDecoder(
+            requestKind,
+            [this, decoder] {
+                (this->*decoder)();
+                return std::uint8_t{0};
+            },
+            false);
+    };
+    plain(kind::Count, &ArchivePage::DecodeCount);
+    plain(kind::LastTwentyCount, &ArchivePage::DecodeLastTwentyCount);
+    plain(kind::LastTwentyPointers, &ArchivePage::DecodeLastTwentyPointers);
+    plain(kind::LastTwentyRecord, &ArchivePage::DecodeLastTwentyRecord);
+    // The download's decoders keep "ОК." off the log only when the file refused a line, so
+    // that the log ends with the reason.
+    link_.registerReadDecoder(
+        kind::DownloadPointers, [this] { return DecodeDownloadPointers(); }, true);
+    link_.registerReadDecoder(
+        kind::DownloadBlock, [this] { return DecodeDownloadBlock(); }, true);
+
+    using link::reg::ArchiveCount;
+    using link::reg::ArchiveNewest;
+    link_.registerStep(mode::LastTwentyCount,
+                       [this] { sendStep(ArchiveCount, 1, kind::LastTwentyCount); });
+    link_.registerStep(mode::LastTwentyPointers,
+                       [this] { sendStep(ArchiveNewest, 2, kind::LastTwentyPointers); });
+    link_.registerStep(mode::LastTwentyRecords, [this] {
+        sendStep(static_cast<std::uint16_t>(NextRecord), 1, kind::LastTwentyRecord);
+    });
+    link_.registerStep(mode::DownloadPointers,
+                       [this] { sendStep(ArchiveNewest, 2, kind::DownloadPointers); });
+    link_.registerStep(mode::DownloadBlocks, [this] {
+        sendStep(static_cast<std::uint16_t>(NextRecord), ShownRecords, kind::DownloadBlock);
+    });
+
+    link_.registerOperation(mode::LastTwentyCount, mode::DownloadBlocks, [this] { EndReading(); });
+    link_.registerFailureHandler(link::linkerror::Archive, [this] { ArchiveFailure(); });
+    link_.registerFailureHandler(link::linkerror::Download, [this] { ArchiveFailure(); });
 }
 
 void ArchivePage::TeTabSheet5Show(ui::Object&) {
     link_.log.reset();
+}
+
+void ArchivePage::File_ButtCClick(ui::Object&) {
+    if (!link_.IdleOnly()) {
+        return;
+    }
+    if (link_.DeferIfBusy([this](ui::Object& s) { File_ButtCClick(s); })) {
+        return;
+    }
+    if (link_.SendReadRegisters(link::reg::ArchiveCount, 1)) {
+        link_.state.RequestKind = kind::Count;
+    }
+}
+
+void ArchivePage::File_ButtDClick(ui::Object&) {
+    if (!link_.IdleOnly()) {
+        return;
+    }
+    if (link_.DeferIfBusy([this](ui::Object& s) { File_ButtDClick(s); })) {
+        return;
+    }
+    if (link_.SendWriteRegister(link::reg::ArchiveClear, link::reg::ClearCode)) {
+        link_.state.RequestKind = link::kind::PlainWrite;
+    }
+}
+
+void ArchivePage::DecodeCount() {
+    if (const auto data = answerData(2)) {
+        link_.log.add(std::string(text::CountPrefix) + link::FormatZeroPadded(word(*data, 0), 4));
+    }
+}
+
+std::optional<std::span<const std::uint8_t>> ArchivePage::answerData(std::size_t needed) const {
+    const auto& s = link_.state;
+    // Address, function, byte count, the data, two CRC bytes.
+    constexpr std::size_t Framing = 5;
+    if (s.ReceivedCount < Framing) {
+        return std::nullopt;
+    }
+    const std::size_t counted = s.FrameBuffer[2];
+    if (counted < needed || counted + Framing > s.ReceivedCount) {
+        return std::nullopt;
+    }
+    return std::span<const std::uint8_t>(s.FrameBuffer).subspan(3, counted);
+}
+
+void ArchivePage::sendStep(std::uint16_t first, std::uint16_t quantity, std::uint8_t requestKind) {
+    auto& s = link_.state;
+    if (!link_.SendReadRegisters(first, quantity)) {
+        return; // the sequencer ends the operation
+    }
+    s.RequestKind = requestKind;
+    // A ring read counts records of nine bytes, not registers of two.
+    if (requestKind == kind::LastTwentyRecord) {
+        s.ExpectedLength = 14;
+        s.ReadLength = 26;
+    } else if (requestKind == kind::DownloadBlock) {
+        s.ExpectedLength = 205;
+        s.ReadLength = 217;
+    }
+}
+
+void ArchivePage::showReading(ui::Button& button) {
+    frame_.TeMemo1.setVisible(false);
+    frame_.TeMemo2.setColor(ui::Blue);
+    frame_.TeMemo2.clear();
+    frame_.TeMemo2.add(std::string(text::Reading));
+    frame_.TeMemo2.setVisible(true);
+
+    button.setCaption(std::string(text::StopCaption));
+    for (ui::Button* other : {&File_ButtA, &File_ButtB, &File_ButtC, &File_ButtD}) {
+        if (other != &button) {
+            other->setEnabled(false);
+        }
+    }
+    frame_.CustomItem2.setEnabled(false);
+    frame_.CustomItem4.setEnabled(false);
+    for (ui::TabSheet* page : {&frame_.TeTabSheet3, &frame_.TeTabSheet2, &frame_.TeTabSheet1,
+                               &frame_.TeTabSheet4, &frame_.TeTabSheet6}) {
+        page->setEnabled(false);
+    }
+}
+
+void ArchivePage::EndReading() {
+    ArchiveFile.close();
+    TeProgressBar2.setVisible(false);
+    frame_.TeMemo2.setVisible(false);
+    frame_.TeMemo1.setVisible(true);
+    File_ButtA.setCaption(std::string(text::DownloadCaption));
+    File_ButtB.setCaption(std::string(text::LastTwentyCaption));
+    for (ui::Button* button : {&File_ButtA, &File_ButtB, &File_ButtC, &File_ButtD}) {
+        button->setEnabled(true);
+    }
+    frame_.CustomItem2.setEnabled(true);
+    frame_.CustomItem4.setEnabled(true);
+    for (ui::TabSheet* page : {&frame_.TeTabSheet3, &frame_.TeTabSheet2, &frame_.TeTabSheet1,
+                               &frame_.TeTabSheet4, &frame_.TeTabSheet6}) {
+        page->setEnabled(true);
+    }
+    connection_.RefreshLinkStatus();
+}
+
+void ArchivePage::finishReading(std::initializer_list<std::string_view> lines) {
+    link_.port().close();
+    link_.Timer_Programm.stop();
+    link_.EndOperation();
+    auto& memo = frame_.TeMemo1;
+    memo.setColor(ui::Blue);
+    memo.clear();
+    for (std::string_view line : lines) {
+        memo.add(std::string(line));
+    }
+}
+
+void ArchivePage::ArchiveFailure() {
+    auto& s = link_.state;
+    ++s.ErrorCount;
+    frame_.StatusBar1.setPanelText(
+        2, std::string(text::ErrorsPrefix) +
+               link::FormatZeroPadded(static_cast<std::uint16_t>(s.ErrorCount), 2));
+    if (s.ErrorCount > FailureLimit) {
+        frame_.TeProgressBar1.setVisible(false);
+        finishReading({text::Reading, text::NoAnswer});
+    }
 }
 
 } // namespace tarem::archive

@@ -15,6 +15,9 @@ namespace {
 
 constexpr int StartTimeoutMs = 5000;
 constexpr int StopTimeoutMs = 2000;
+// The demo panel's archive is full and has wrapped round its ring, so the archive page has
+// the most to show: 1600 sample events, of which the ring keeps the last 1500.
+constexpr const char* DemoArchiveRecords = "1600";
 
 } // namespace
 
@@ -43,7 +46,7 @@ bool DemoPanel::start(const QString& program, std::string& error) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The simulator must not outlive the tool, even when the tool is killed.
     process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    process_.start(program, {});
+    process_.start(program, {QStringLiteral("--archive"), QString::fromLatin1(DemoArchiveRecords)});
     if (!process_.waitForStarted(StartTimeoutMs)) {
         error = process_.errorString().toStdString();
         return false;

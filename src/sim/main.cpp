@@ -31,8 +31,9 @@ void setUp(PanelSimulator& panel, const Options& o) {
     panel.setModel(o.model);
     const DateTime now = localNow();
     panel.setClock(now.hour, now.minute, now.second, now.day, now.month, now.year2, 0);
-    // The sample events end about now.
-    fillSampleArchive(panel, o.archive, fromSeconds(toSeconds(now) - 60LL * o.archive));
+    // Unless told when they began, the sample events end about now.
+    fillSampleArchive(panel, o.archive,
+                      o.archiveStart.value_or(fromSeconds(toSeconds(now) - 60LL * o.archive)));
     if (o.bootloader) {
         panel.enterBootloader();
     }

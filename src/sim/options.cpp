@@ -24,6 +24,8 @@ Options:
   --model CODE      22 (16 loops, default) or 23 (8 loops)
   --archive N       fill the event archive with N sample records, one a minute;
                     more than 1500 wrap the ring
+  --archive-start T the time of the first sample record, YYYY-MM-DDTHH:MM:SS with a year
+                    of 2000 to 2099 (default: the records end about now)
   --fault KIND[:N]  apply a fault to every Nth request (default every one); KIND is
                     no-answer, bad-crc, stray-bytes (3 bytes before the answer),
                     split (a 300 ms pause after 4 bytes), late (answer after 4000 ms) or
@@ -77,6 +79,27 @@ bool parseFault(std::string_view text, Options& o) {
     return true;
 }
 
+// "YYYY-MM-DDTHH:MM:SS" in the 2000s.
+std::optional<DateTime> parseDateTime(std::string_view text) {
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
+        text[13] != ':' || text[16] != ':') {
+        return std::nullopt;
+    }
+    const auto year = number(text.substr(0, 4), 2000, 2099);
+    const auto month = number(text.substr(5, 2), 1, 12);
+    const auto day = number(text.substr(8, 2), 1, 31);
+    const auto hour = number(text.substr(11, 2), 0, 23);
+    const auto minute = number(text.substr(14, 2), 0, 59);
+    const auto second = number(text.substr(17, 2), 0, 59);
+    if (!year || !month || !day || !hour || !minute || !second) {
+        return std::nullopt;
+    }
+    const DateTime t{static_cast<int>(*hour),   static_cast<int>(*minute),
+                     static_cast<int>(*second), static_cast<int>(*day),
+                     static_cast<int>(*month),  static_cast<int>(*year - 2000)};
+    return isValid(t) ? std::optional(t) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<Options> parseOptions(std::span<const std::string_view> args, std::string& error) {
@@ -120,6 +143,9 @@ std::optional<Options> parseOptions(std::span<const std::string_view> args, std:
             const auto v = number(value, 0, 1'000'000);
             ok = v.has_value();
             o.archive = static_cast<int>(v.value_or(0));
+        } else if (arg == "--archive-start") {
+            o.archiveStart = parseDateTime(value);
+            ok = o.archiveStart.has_value();
         } else if (arg == "--turnaround") {
             const auto v = number(value, 0, 1000);
             ok = v.has_value();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/calendar.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,6 +19,8 @@ struct Options {
     std::uint32_t baud = 9600;
     std::uint16_t model = 22;
     int archive = 0;
+    // When the first sample record happened; by default the records end about now.
+    std::optional<DateTime> archiveStart;
     LineFault fault = LineFault::None;
     int faultEvery = 1;
     int turnaroundMs = 5;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarem::ui {
@@ -18,22 +20,35 @@ struct LocalDateTime {
     int millisecond = 0;
 };
 
-// The PC clock. Nothing in the core reads the wall clock directly.
+// The PC clock and the system's date and time formats. Nothing in the core reads the wall
+// clock directly.
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual LocalDateTime now() const = 0;
+    // The date in the system's short date format, as UTF-8.
+    virtual std::string shortDate(const LocalDateTime& t) const = 0;
+    // The time of day in the system's long time format (with seconds), as UTF-8.
+    virtual std::string longTime(const LocalDateTime& t) const = 0;
 };
 
-// A clock a test sets by hand.
+// A clock a test sets by hand, with the fixed formats of one of two systems: Russian
+// ("03.12.2024", "9:05:07") or United States ("12/3/2024", "9:05:07 AM").
 class FixedClock final : public Clock {
 public:
-    explicit FixedClock(LocalDateTime t = {}) : time_(t) {}
+    enum class Formats { Russian, UnitedStates };
+
+    explicit FixedClock(LocalDateTime t = {}, Formats f = Formats::Russian)
+        : time_(t), formats_(f) {}
     LocalDateTime now() const override { return time_; }
     void set(LocalDateTime t) { time_ = t; }
+    void setFormats(Formats f) { formats_ = f; }
+    std::string shortDate(const LocalDateTime& t) const override;
+    std::string longTime(const LocalDateTime& t) const override;
 
 private:
     LocalDateTime time_;
+    Formats formats_;
 };
 
 // What the file dialogs are asked for.
@@ -57,13 +72,28 @@ public:
     virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
 };
 
-// Reading and writing whole files, and the folders the tool uses.
+// A file open for writing. Bytes appended may wait in a buffer until flush() or close();
+// closing is idempotent and the destructor closes a file still open. Each call returns
+// false on failure, with the system's reason in errorString().
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    virtual bool append(std::string_view bytes) = 0;
+    virtual bool flush() = 0;
+    virtual bool close() = 0;
+    virtual std::string errorString() const = 0;
+};
+
+// Reading whole files, writing files, and the folders the tool uses.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
     // The file's bytes, or nothing with the error text in `error`.
     virtual std::optional<std::vector<std::uint8_t>> readFile(const std::string& path,
                                                               std::string& error) = 0;
+    // Creates the file (truncating one that exists) and opens it for writing; nothing,
+    // with the system's error text in `error`, when that fails.
+    virtual std::unique_ptr<OutputFile> createFile(const std::string& path, std::string& error) = 0;
     virtual std::string executableDir() const = 0;
 };
 

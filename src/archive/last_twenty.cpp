@@ -1,0 +1,93 @@
+#include "archive/archive_page.h"
+#include "archive/archive_ring.h"
+#include "archive/event_texts.h"
+
+namespace tarem::archive {
+
+namespace {
+
+bool isLastTwenty(std::uint8_t m) {
+    return m >= mode::LastTwentyCount && m <= mode::LastTwentyRecords;
+}
+
+std::int32_t word(std::span<const std::uint8_t> data, std::size_t at) {
+    return (data[at] << 8) | data[at + 1];
+}
+
+} // namespace
+
+void ArchivePage::File_ButtBClick(ui::Object& sender) {
+    const std::uint8_t m = link_.state.OperationMode;
+    if (m != link::mode::Idle && !isLastTwenty(m)) {
+        if (&sender == &link_.Timer_Wait) {
+            link_.Timer_Wait.stop(); // a replay that finds another operation: dropped
+        }
+        return;
+    }
+    if (link_.DeferIfBusy([this](ui::Object& s) { File_ButtBClick(s); })) {
+        return;
+    }
+    if (link_.state.OperationMode == link::mode::Idle) {
+        startLastTwenty();
+    } else {
+        finishReading({text::Stopped});
+    }
+}
+
+void ArchivePage::startLastTwenty() {
+    link_.StartOperation(mode::LastTwentyCount, 5);
+    link_.state.ErrorCount = 0;
+    showReading(File_ButtB);
+    for (int row = 1; row < GridRows; ++row) {
+        for (int column = 0; column < GridColumns; ++column) {
+            FileGrid.setCell(column, row, "");
+        }
+    }
+    TeProgressBar2.setRange(0, ShownRecords);
+    TeProgressBar2.setPosition(1);
+    TeProgressBar2.setVisible(true);
+}
+
+void ArchivePage::DecodeLastTwentyCount() {
+    if (const auto data = answerData(2)) {
+        GridRecordNumber = FirstShownNumber(static_cast<std::uint16_t>(word(*data, 0)));
+        link_.state.OperationMode = mode::LastTwentyPointers;
+    }
+}
+
+void ArchivePage::DecodeLastTwentyPointers() {
+    if (const auto data = answerData(4)) {
+        NewestRecord = word(*data, 0);
+        OldestRecord = word(*data, 2);
+        const ReadPlan plan = LastTwentyPlan(NewestRecord, OldestRecord);
+        NextRecord = plan.next;
+        RecordsLeft = plan.left;
+        link_.state.OperationMode = mode::LastTwentyRecords;
+    }
+}
+
+void ArchivePage::DecodeLastTwentyRecord() {
+    const auto data = answerData(ArchiveRecord::Size);
+    if (!data) {
+        return; // nothing to show: the same record is asked for again
+    }
+    link_.state.ErrorCount = 0;
+    NextRecord = AdvanceRecord(NextRecord, 1);
+    if (RecordsLeft >= 1 && RecordsLeft < GridRows) {
+        FillGridRow(FileGrid, RecordsLeft,
+                    ArchiveRecord::FromBytes(data->first<ArchiveRecord::Size>()), GridRecordNumber);
+    }
+    --RecordsLeft;
+    if (RecordsLeft != 0) {
+        TeProgressBar2.setPosition(TeProgressBar2.position() + 1);
+    }
+    ++GridRecordNumber;
+    if (RecordsLeft <= 0) {
+        link_.port().close();
+        link_.EndOperation();
+        frame_.TeMemo1.clear();
+        frame_.TeMemo1.add(std::string(text::Reading));
+    }
+}
+
+} // namespace tarem::archive
