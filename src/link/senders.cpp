@@ -104,7 +104,11 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame, std::uint8_t expectedL
     // The caller may have built the frame in FrameBuffer: work on a copy.
     const std::vector<std::uint8_t> copy(frame.begin(),
                                          frame.begin() + std::min(frame.size(), FrameBufferSize));
-    if (!writeRequest(copy, false, false)) {
+    // The upgrade and the search keep their port open between exchanges; any other frame
+    // (the clock's) must not leave it open when it fails.
+    const bool keepOpen =
+        state.OperationMode == mode::Upgrade || state.OperationMode == mode::Search;
+    if (!writeRequest(copy, false, !keepOpen)) {
         return false;
     }
     state.ExpectedLength = expectedLength;
