@@ -85,16 +85,24 @@ TEST(Senders, BroadcastGoesToAddressZero) {
     EXPECT_EQ(f.port.written[0][0], 0);
 }
 
-TEST(Senders, OnlyTheBootloaderFrameKeepsThePortOpenWhenWritingFails) {
-    const std::pair<Sender, bool> cases[] = {{Sender::Write, true},
-                                             {Sender::Broadcast, true},
-                                             {Sender::Read, true},
-                                             {Sender::Frame, false}};
-    for (const auto& [sender, closes] : cases) {
+TEST(Senders, AFailedWriteClosesThePortUnlessTheOperationKeepsItOpen) {
+    struct Case {
+        Sender sender;
+        std::uint8_t operationMode;
+        bool closes;
+    };
+    const Case cases[] = {{Sender::Write, 0, true},
+                          {Sender::Broadcast, 0, true},
+                          {Sender::Read, 0, true},
+                          {Sender::Frame, 0, true},
+                          {Sender::Frame, link::mode::Upgrade, false},
+                          {Sender::Frame, link::mode::Search, false}};
+    for (const Case& c : cases) {
         LinkFixture f;
+        f.link.state.OperationMode = c.operationMode;
         f.port.failWrite = true;
-        EXPECT_FALSE(send(f, sender, 1));
-        EXPECT_EQ(f.port.isOpen(), !closes) << static_cast<int>(sender);
+        EXPECT_FALSE(send(f, c.sender, 1));
+        EXPECT_EQ(f.port.isOpen(), !c.closes) << static_cast<int>(c.sender);
         EXPECT_FALSE(f.link.Timer_Rx.running());
         EXPECT_EQ(f.lines().back(), "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
     }
