@@ -8,8 +8,10 @@ TForm1::TForm1(ui::EventLoop& loop, link::SerialPort& port, Services services)
     : link(loop, port, frame.TeMemo1), status(frame, link, services.clock), parameters(frame),
       ports(frame, link, services.ports, services.files),
       connection(frame, link, services.dialogs, ports), loops(frame, link), aspt(frame),
-      calibration(frame), archive(frame, link) {
+      calibration(frame), archive(frame, link), search(frame, link, connection),
+      firmware(frame, link, connection, services.dialogs, services.files) {
     LayOutFrame(frame);
+    search.focusMenuBar = [this] { FormActivate(); };
 }
 
 void TForm1::FormCreate(int screenHeight) {

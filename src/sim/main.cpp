@@ -36,6 +36,9 @@ void setUp(PanelSimulator& panel, const Options& o) {
     if (o.bootloader) {
         panel.enterBootloader();
     }
+    panel.setEnterBootloaderOnUpgrade(o.autoBootloader);
+    panel.setBootloaderTrailingByte(o.bootTrailingByte);
+    panel.setBootloaderSilent(o.bootSilent);
 }
 
 } // namespace
@@ -90,7 +93,7 @@ int main(int argc, char** argv) {
         PanelServer server(loop, panel, portFd,
                            ServerSettings{options->turnaroundMs, options->fault,
                                           options->faultEvery, options->device.has_value(),
-                                          options->verbose});
+                                          options->verbose, options->imageOut});
         loop.run();
         failed = server.failed();
     }
