@@ -19,12 +19,10 @@ FirmwareUpgrade::FirmwareUpgrade(ui::WindowFrame& frame, link::Link& link,
     link_.setAcknowledgementCheck([this] { return CheckAcknowledgement(); });
     link_.registerStep(link::mode::Upgrade, [this] { ResendStep(); });
     link_.registerFailureHandler(link::linkerror::Upgrade, [this] { FrameFailed(); });
-    link_.registerOperation(link::mode::Upgrade, link::mode::Upgrade,
-                            [this](link::Link::EndCause cause) {
-                                finish(cause == link::Link::EndCause::PortFailure
-                                           ? Outcome::PortFailed
-                                           : outcome_);
-                            });
+    link_.registerOperation(
+        link::mode::Upgrade, link::mode::Upgrade, [this](link::Link::EndCause cause) {
+            finish(cause == link::Link::EndCause::PortFailure ? Outcome::PortFailed : outcome_);
+        });
 }
 
 void FirmwareUpgrade::CustomItem13Click(ui::Object&) {
@@ -32,9 +30,9 @@ void FirmwareUpgrade::CustomItem13Click(ui::Object&) {
         return;
     }
     image_.reset();
-    const auto path = dialogs_.openFile(ui::FileDialogRequest{
-        "    OPEN", " -> ВЫБЕРИТЕ ФАЙЛ С ПРОШИВКОЙ...", "hex файлы|*.hex", 1,
-        files_.executableDir(), false});
+    const auto path = dialogs_.openFile(
+        ui::FileDialogRequest{"    OPEN", " -> ВЫБЕРИТЕ ФАЙЛ С ПРОШИВКОЙ...", "hex файлы|*.hex", 1,
+                              files_.executableDir(), false});
     if (!path) {
         return;
     }

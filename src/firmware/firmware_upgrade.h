@@ -22,7 +22,8 @@ inline constexpr std::string_view Interface = "   : Активный интер�
 inline constexpr std::string_view PortPrefix = "   : Порт ";
 inline constexpr std::string_view PortGone = " больше недоступен.";
 inline constexpr std::string_view NoAnswer = "   : ERROR: Нет ответа от прибора.";
-inline constexpr std::string_view RestartHint = "   : ? -> Перезапустить прибор в режиме загрузчика;";
+inline constexpr std::string_view RestartHint =
+    "   : ? -> Перезапустить прибор в режиме загрузчика;";
 inline constexpr std::string_view SettingsHint = "   :   -> Проверить настройки COM порта;";
 inline constexpr std::string_view PortStopped = "   : ОСТАНОВЛЕНО - ОШИБКА ОТКРЫТИЯ ПОРТА ";
 inline constexpr std::string_view ErrorsPrefix = "UPGRADE PROCESS : ОШИБКИ -> ";

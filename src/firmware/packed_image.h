@@ -16,7 +16,7 @@ inline constexpr std::size_t MaxImageSize = MinImageSize + EepromSize;
 
 inline constexpr std::size_t FlashBlockSize = 512;
 inline constexpr std::size_t EepromBlockSize = 16;
-inline constexpr std::uint8_t FlashBlockCount = FlashSize / FlashBlockSize; // 120
+inline constexpr std::uint8_t FlashBlockCount = FlashSize / FlashBlockSize;       // 120
 inline constexpr std::uint8_t LastEepromBlock = EepromSize / EepromBlockSize - 1; // 127
 // EEPROM 2042..2047: three copies of ImageCrc, low byte first.
 inline constexpr std::size_t CrcCopiesAt = 2042;

@@ -26,7 +26,8 @@ DeviceSearch::DeviceSearch(ui::WindowFrame& frame, link::Link& link,
         (frame_.*d.item).onClick = [this](ui::Object& s) { DelayItemClick(s); };
     }
     link_.registerStep(link::mode::Search, [this] { ProbeStep(); });
-    link_.registerReadDecoder(ProbeKind, [this] { return DecodeProbe(); }, true);
+    link_.registerReadDecoder(
+        ProbeKind, [this] { return DecodeProbe(); }, true);
     link_.registerFailureHandler(link::linkerror::Search, [this] { ProbeFailed(); });
     link_.registerOperation(link::mode::Search, link::mode::Search, [this] { restoreWindow(); });
 }

@@ -12,7 +12,7 @@ namespace tarem::sim {
 
 bool writeAssembledImage(const PanelSimulator& panel, const std::string& path, std::string& error) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                                &std::fclose);
+                                                               &std::fclose);
     if (!file) {
         error = std::strerror(errno);
         return false;
