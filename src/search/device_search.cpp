@@ -57,7 +57,8 @@ void DeviceSearch::start() {
     frame_.CustomItem1.setEnabled(false);
     frame_.CustomItem2.setEnabled(false);
     link_.state.DeviceAddress = 0;
-    awaitingLastAnswer_ = false;
+    holdForAnswer_ = false;
+    waitedHere_ = false;
     // An upgrade may have left its own range on the shared bar.
     frame_.TeProgressBar1.setRange(1, LastAddress);
     frame_.TeProgressBar1.setPosition(0);
@@ -68,14 +69,17 @@ void DeviceSearch::start() {
 
 void DeviceSearch::ProbeStep() {
     auto& s = link_.state;
-    if (awaitingLastAnswer_) {
-        // No further address to probe: the answer still coming in is decoded as a probe's
-        // when its read ends, or the wait times out and the scan ends.
+    if (holdForAnswer_) {
+        // The answer to this address is still coming in: it is decoded as a probe's when
+        // its read ends, or this wait times out and the scan goes on.
+        holdForAnswer_ = false;
+        waitedHere_ = true;
         s.RequestKind = ProbeKind;
-        link_.Timer_Rx.setInterval(LastAnswerWaitMs);
+        link_.Timer_Rx.setInterval(AnswerWaitMs);
         link_.Timer_Rx.start();
         return;
     }
+    waitedHere_ = false;
     ++s.DeviceAddress;
     frame_.TeProgressBar1.setPosition(s.DeviceAddress);
     if (link_.SendReadRegisters(link::reg::ModelCode, 1)) {
@@ -96,7 +100,7 @@ std::uint8_t DeviceSearch::DecodeProbe() {
     s.DeviceAddress = s.FrameBuffer[0];
     const bool scanning = s.OperationMode == link::mode::Search;
     s.OperationMode = link::mode::Idle;
-    awaitingLastAnswer_ = false;
+    holdForAnswer_ = false;
     link_.log.add(std::string(value == Model16Loops ? FoundModel22 : FoundModel23) +
                   link::FormatZeroPadded(s.DeviceAddress, 3));
     if (scanning) {
@@ -113,17 +117,18 @@ std::uint8_t DeviceSearch::DecodeProbe() {
 
 void DeviceSearch::ProbeFailed() {
     auto& s = link_.state;
+    // An answer ends by 200 ms of silence, so with a shorter delay every answer is still
+    // being read when its probe times out. Probing the next address at once would leave
+    // an answer that ends in the 5 ms before that probe with no request kind, and so
+    // undecoded (a panel that answers at once, at 200 ms), and the last address has no
+    // next probe at all: the answer whose read has begun is waited for, once.
+    if (!waitedHere_ && link_.port().readBegun()) {
+        holdForAnswer_ = true;
+        return;
+    }
     if (s.DeviceAddress < LastAddress) {
         return; // the scan goes on with the next address
     }
-    // With a delay shorter than an answer's closing silence every answer comes late, after
-    // the next probe went out; the last address has no next probe, so its late answer is
-    // waited for here, or a panel at 247 (the factory address) could never be found.
-    if (!awaitingLastAnswer_ && link_.port().readBegun()) {
-        awaitingLastAnswer_ = true;
-        return;
-    }
-    awaitingLastAnswer_ = false;
     s.OperationMode = link::mode::Idle;
     s.DeviceAddress = LastAddress;
     link_.port().close();

@@ -58,8 +58,8 @@ public:
     std::uint8_t DecodeProbe();
     // A probe without a valid answer: only the last address ends the scan.
     void ProbeFailed();
-    // A read of the last address's answer that has begun is waited for this long.
-    static constexpr int LastAnswerWaitMs = link::SerialPort::SilenceMs;
+    // An answer whose read has begun is waited for this long: the silence that ends it.
+    static constexpr int AnswerWaitMs = link::SerialPort::SilenceMs;
 
 private:
     void start();
@@ -69,9 +69,11 @@ private:
     ui::WindowFrame& frame_;
     link::Link& link_;
     link::ConnectionSettings& connection_;
-    // The probe of the last address has timed out while its answer was coming in: the
-    // next step waits for that answer instead of ending the scan.
-    bool awaitingLastAnswer_ = false;
+    // The probe timed out while an answer was coming in: the next step waits for that
+    // answer instead of probing the next address.
+    bool holdForAnswer_ = false;
+    // The current address has had that wait already.
+    bool waitedHere_ = false;
 };
 
 } // namespace tarem::search

@@ -40,6 +40,9 @@ Options:
   --image-out PATH  when the bootloader takes the finish frame, write the image it has
                     assembled to PATH (61440 flash bytes, then 2048 EEPROM bytes) and
                     say on standard error whether the flash CRC matches its three copies
+  --expect-image PATH
+                    when the bootloader takes the finish frame, compare the image it has
+                    assembled with this packed image file and say whether they match
   --verbose         log every request and answer in hex on standard error
   --help            show this text
 
@@ -144,6 +147,8 @@ std::optional<Options> parseOptions(std::span<const std::string_view> args, std:
                 static_cast<int>(v.value_or(0));
         } else if (arg == "--image-out") {
             o.imageOut = std::string(value);
+        } else if (arg == "--expect-image") {
+            o.expectImage = std::string(value);
         } else if (arg == "--fault") {
             ok = parseFault(value, o);
         } else {

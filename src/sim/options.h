@@ -25,6 +25,7 @@ struct Options {
     int bootTrailingByte = 0;
     int bootSilent = 0;
     std::optional<std::string> imageOut;
+    std::optional<std::string> expectImage;
     bool verbose = false;
     bool help = false;
 };

@@ -134,6 +134,10 @@ void PanelServer::endFrame() {
 
 void PanelServer::reportImage() {
     std::fprintf(stderr, "tarem-panel-sim: %s\n", describeAssembledImage(panel_).c_str());
+    if (settings_.expectImage) {
+        std::fprintf(stderr, "tarem-panel-sim: %s\n",
+                     compareWithPackedFile(panel_, *settings_.expectImage).c_str());
+    }
     if (!settings_.imageOut) {
         return;
     }

@@ -22,6 +22,8 @@ struct ServerSettings {
     bool verbose = false;
     // Where to write the image the bootloader assembled, once it takes the finish frame.
     std::optional<std::string> imageOut;
+    // A packed image file to compare the assembled image with.
+    std::optional<std::string> expectImage;
 };
 
 // Serves a PanelSimulator on an open, non-blocking port descriptor: collects the request

@@ -111,15 +111,28 @@ TEST(DeviceSearch, FindsThePanelAtItsAddressWithEveryDelay) {
         EXPECT_GE(s.focusCount, 1);
         EXPECT_TRUE(s.line.isOpen()) << "the next exchange uses the open port";
 
-        // Every address up to the panel's was probed once, in order; while a late answer
-        // comes in (at most 221 ms after its probe) further probes go out.
-        std::vector<int> probed = s.probed();
-        ASSERT_GE(probed.size(), static_cast<std::size_t>(c.address));
-        EXPECT_LE(probed.size(),
-                  static_cast<std::size_t>(std::min(247, c.address + 221 / (c.delayMs + 5))));
-        probed.resize(static_cast<std::size_t>(c.address));
-        EXPECT_EQ(probed, upTo(c.address));
+        // Every address up to the panel's was probed once, in order; a late answer is
+        // waited for, so no further probe goes out.
+        EXPECT_EQ(s.probed(), upTo(c.address));
     }
+}
+
+// A fast panel on a fast line: its answer ends 4 ms after the probe, so its read ends
+// 204 ms after, just after a 200 ms wait ran out and before the next probe could carry a
+// request kind for it. The scan waits for that read rather than losing the answer.
+TEST(DeviceSearch, AnAnswerEndingJustAfterItsProbeTimedOutIsStillDecoded) {
+    Search s;
+    s.line.turnaroundMs = 0;
+    s.panel.setBaudRate(57600);
+    s.line.setBaudRate(57600);
+    s.panel.setAddress(5);
+    s.clickDelay(200);
+    s.start();
+    ASSERT_TRUE(s.runToIdle(10'000));
+    EXPECT_EQ(s.link.state.DeviceAddress, 5);
+    EXPECT_EQ(s.frame.TeMemo1.lines().end()[-2],
+              "   : ОБНАРУЖЕН ПРИБОР <ТАРЕМ-16И V2> ПО АДРЕСУ 005");
+    EXPECT_EQ(s.probed(), upTo(5));
 }
 
 // No panel answers: 247 probes, each SearchDelay + 5 ms after the previous, and the
