@@ -11,7 +11,7 @@ constexpr std::uint8_t AcknowledgementLength = 2;
 
 bool Link::SendBootloaderFrame(std::span<const std::uint8_t> frame, int timeoutMs) {
     const std::size_t n = std::min(frame.size(), FrameBufferSize);
-    // The caller may have built the frame in FrameBuffer: std::copy_n copies forward.
+    // A frame built in FrameBuffer itself is there already.
     if (frame.data() != state.FrameBuffer.data()) {
         std::copy_n(frame.begin(), n, state.FrameBuffer.begin());
     }
