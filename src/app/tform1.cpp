@@ -10,8 +10,11 @@ TForm1::TForm1(ui::EventLoop& loop, link::SerialPort& port, Services services)
       connection(frame, link, services.dialogs, ports), loops(frame, link), aspt(frame, link),
       calibration(frame, link),
       archive(frame, link, connection,
-              archive::ArchiveServices{services.clock, services.dialogs, services.files}) {
+              archive::ArchiveServices{services.clock, services.dialogs, services.files}),
+      search(frame, link, connection),
+      firmware(frame, link, connection, services.dialogs, services.files) {
     LayOutFrame(frame);
+    search.focusMenuBar = [this] { FormActivate(); };
 }
 
 void TForm1::FormCreate(int screenHeight) {

@@ -5,12 +5,14 @@
 #include "config/calibration_page.h"
 #include "config/loop_page.h"
 #include "config/parameters_page.h"
+#include "firmware/firmware_upgrade.h"
 #include "link/connection_settings.h"
 #include "link/link.h"
 #include "link/port_discovery.h"
 #include "link/port_lister.h"
 #include "link/serial_port.h"
 #include "monitor/status_page.h"
+#include "search/device_search.h"
 #include "ui/event_loop.h"
 #include "ui/services.h"
 #include "ui/window_frame.h"
@@ -49,6 +51,8 @@ public:
     config::AsptPage aspt;
     config::CalibrationPage calibration;
     archive::ArchivePage archive;
+    search::DeviceSearch search;
+    firmware::FirmwareUpgrade firmware;
 
     // The width of the system's vertical scroll bar, set by the front end before FormCreate.
     int scrollBarWidth = 17;

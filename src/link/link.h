@@ -25,6 +25,10 @@ public:
     using ReadDecoder = std::function<std::uint8_t()>;
     using WriteDecoder = std::function<void()>;
     using Action = std::function<void()>;
+    // Why an operation ends: by its own course (a decoder, the user, an error limit), or
+    // because a request of the operation could not be written to the port.
+    enum class EndCause { Finished, PortFailure };
+    using EndRoutine = std::function<void(EndCause)>;
 
     Link(ui::EventLoop& loop, SerialPort& port, ui::Memo& trafficLog);
     ~Link() override;
@@ -69,6 +73,10 @@ public:
     // its answer will set controls. A request that did not go out marks nothing, so no
     // page can leave a kind or a guard behind for an answer that cannot come. Returns sent.
     bool MarkRequest(bool sent, std::uint8_t requestKind, bool guardsControls = false);
+    // A bootloader frame: no traffic log lines, no DelayCBox extra; whatever waits in the
+    // port is dropped first, then the frame is written, ReceivedCount := 0, ReadLength := 2
+    // and Timer_Rx runs with timeoutMs. On failure it returns false and writes nothing.
+    bool SendBootloaderFrame(std::span<const std::uint8_t> frame, int timeoutMs);
 
     // --- Reception ---
     void ComPort1RxChar(std::span<const std::uint8_t> bytes);
@@ -92,10 +100,18 @@ public:
     // The routine that undoes what an operation changed in the window, for the codes
     // first..last. EndOperation runs it for every kind of end.
     void registerOperation(std::uint8_t first, std::uint8_t last, Action end);
-    // Sets OperationMode, the sequencer's interval, and starts it.
+    // The same, for an end routine that needs to know why it runs.
+    void registerOperation(std::uint8_t first, std::uint8_t last, EndRoutine end);
+    // Sets OperationMode, the sequencer's interval, and starts it. A deferred action still
+    // waiting from before is dropped (see CancelDeferredAction).
     void StartOperation(std::uint8_t operationMode, int intervalMs);
     // Ends the running operation: OperationMode 0, then its end routine.
-    void EndOperation();
+    void EndOperation(EndCause cause = EndCause::Finished);
+    // Drops a user action that waits for its replay. An action deferred during an operation
+    // that has ended since, and refused by the operation started now, would otherwise take
+    // the place of the new operation's next step for good: the end of each exchange would
+    // start Timer_Wait instead of Timer_Programm, and the operation would never go on.
+    void CancelDeferredAction();
 
 private:
     std::size_t readLength() const override { return state.ReadLength; }
@@ -108,9 +124,10 @@ private:
     bool failOperation(Failure failure);
     // A write counts as answered only by its own echo: the 8 bytes of the request.
     bool answerIsEchoOfRequest() const;
+    void absorbWaitingBytes();
     bool writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bool closeOnError);
     void startResponseTimer(int timeoutMs, int extendedMs);
-    void endOperation(std::uint8_t code);
+    void endOperation(std::uint8_t code, EndCause cause);
 
     struct ReadEntry {
         ReadDecoder decoder;
@@ -119,7 +136,7 @@ private:
     struct OperationEntry {
         std::uint8_t first;
         std::uint8_t last;
-        Action end;
+        EndRoutine end;
     };
 
     ui::EventLoop& loop_;

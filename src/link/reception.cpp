@@ -54,6 +54,9 @@ void Link::Timer_RxTimer() {
         port_.close();
     }
     log.setBlue();
+    if (state.RequestKind == kind::Bootloader) {
+        absorbWaitingBytes();
+    }
     if (state.ReceivedCount != 0) {
         if (ackCheck_ && ackCheck_()) {
             return;
@@ -75,6 +78,18 @@ void Link::Timer_RxTimer() {
     } else if (state.OperationMode != mode::Idle) {
         Timer_Programm.start();
     }
+}
+
+void Link::absorbWaitingBytes() {
+    // The bootloader's answer is read with ReadLength 2, so a longer answer completes a
+    // read after two bytes and leaves the rest waiting. Whatever came after the read, up
+    // to this end of the exchange, belongs to the same answer: 07 A5 00 is three bytes
+    // and no acknowledgement, and its 00 must not open the next frame's answer.
+    const std::vector<std::uint8_t> extra = port_.takeWaitingBytes();
+    const std::size_t room = state.FrameBuffer.size() - state.ReceivedCount;
+    const std::size_t n = std::min(extra.size(), room);
+    std::copy_n(extra.begin(), n, state.FrameBuffer.begin() + state.ReceivedCount);
+    state.ReceivedCount = static_cast<std::uint16_t>(state.ReceivedCount + n);
 }
 
 bool Link::failOperation(Failure failure) {

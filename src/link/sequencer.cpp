@@ -17,7 +17,7 @@ void Link::Timer_ProgrammTimer() {
     // from: end the operation so that the window is usable again.
     if (sendFailed_) {
         sendFailed_ = false;
-        endOperation(code);
+        endOperation(code, EndCause::PortFailure);
     }
 }
 
@@ -26,26 +26,40 @@ void Link::registerStep(std::uint8_t operationMode, Action step) {
 }
 
 void Link::registerOperation(std::uint8_t first, std::uint8_t last, Action end) {
+    registerOperation(first, last, [end = std::move(end)](EndCause) {
+        if (end) {
+            end();
+        }
+    });
+}
+
+void Link::registerOperation(std::uint8_t first, std::uint8_t last, EndRoutine end) {
     operations_.push_back(OperationEntry{first, last, std::move(end)});
 }
 
+void Link::CancelDeferredAction() {
+    Timer_Wait.stop();
+    state.ActionDeferred = 0;
+}
+
 void Link::StartOperation(std::uint8_t operationMode, int intervalMs) {
+    CancelDeferredAction();
     state.OperationMode = operationMode;
     Timer_Programm.setInterval(intervalMs);
     Timer_Programm.start();
 }
 
-void Link::EndOperation() {
-    endOperation(state.OperationMode);
+void Link::EndOperation(EndCause cause) {
+    endOperation(state.OperationMode, cause);
 }
 
-void Link::endOperation(std::uint8_t code) {
+void Link::endOperation(std::uint8_t code, EndCause cause) {
     state.OperationMode = mode::Idle;
     const auto it = std::find_if(operations_.begin(), operations_.end(), [code](const auto& op) {
         return code >= op.first && code <= op.last;
     });
     if (it != operations_.end() && it->end) {
-        it->end();
+        it->end(cause);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tarem::link {
 
@@ -35,8 +36,17 @@ public:
     virtual bool isOpen() const = 0;
     // Writes all bytes; returns when they are written.
     virtual bool write(std::span<const std::uint8_t> bytes) = 0;
-    // Discards every received byte not yet handed to the receiver.
+    // Discards the received bytes that no read has taken. A read that has begun (its first
+    // byte has come and it waits for the rest or for the silence) keeps its bytes: they
+    // are handed over when it completes, even after the next request has been written.
     virtual bool clearInput() = 0;
+    // Hands over at once, without waiting for the silence, every byte that has arrived and
+    // not yet been handed to the receiver, and forgets them. A port that hands each read
+    // over as soon as it arrives keeps none back.
+    virtual std::vector<std::uint8_t> takeWaitingBytes() { return {}; }
+    // Whether a read has begun and not yet been handed over: bytes have come and the
+    // port waits for the rest or for the silence.
+    virtual bool readBegun() const { return false; }
     // Takes effect at once on an open port, else at the next open.
     virtual bool setBaudRate(std::uint32_t baud) = 0;
     virtual std::uint32_t baudRate() const = 0;

@@ -22,7 +22,13 @@ public:
     static QString findSimulator();
 
     // Starts the simulator and reads the port it serves; false with the reason in error.
+    // The simulated panel enters its bootloader when an upgrade begins, and compares the
+    // image it assembles with the sample image written beside it (sampleImagePath()).
+    // More simulator options may come from the environment variable
+    // TAREM_DEMO_PANEL_OPTIONS, such as "--address 12 --model 23".
     bool start(const QString& program, std::string& error);
+    // A packed firmware image for the demo's "Upgrade Firmware", or empty.
+    const QString& sampleImagePath() const { return sampleImage_; }
     void stop();
     // The port's name as the serial port takes it ("pts/3" for /dev/pts/3).
     const std::string& portName() const { return portName_; }
@@ -30,6 +36,7 @@ public:
 private:
     QProcess process_;
     std::string portName_;
+    QString sampleImage_;
 };
 
 // The system's port list with the demo panel's port first.

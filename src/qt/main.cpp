@@ -113,6 +113,11 @@ int main(int argc, char** argv) {
             demoPorts = std::make_unique<qt::DemoPortLister>(systemPorts, demo.portName());
             // The port list marks the current port: the demo panel's.
             port.setPortName(demo.portName());
+            if (!demo.sampleImagePath().isEmpty()) {
+                std::fprintf(stderr,
+                             "tarem-service: a firmware image for \"Upgrade Firmware\": %s\n",
+                             qPrintable(demo.sampleImagePath()));
+            }
         }
     }
     link::PortLister& ports = demoPorts ? static_cast<link::PortLister&>(*demoPorts)

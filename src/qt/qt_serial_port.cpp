@@ -83,9 +83,34 @@ bool QtSerialPort::write(std::span<const std::uint8_t> bytes) {
 }
 
 bool QtSerialPort::clearInput() {
-    silence_.stop();
+    if (!port_.isOpen()) {
+        silence_.stop();
+        pending_.clear();
+        return false;
+    }
+    if (pending_.isEmpty() || receiver_ == nullptr) {
+        silence_.stop();
+        pending_.clear();
+        return port_.clear(QSerialPort::Input);
+    }
+    // A read has begun: it takes every byte that has come, up to its length, and ends by
+    // its own silence; only what lies beyond it is purged.
+    pending_.append(port_.readAll());
+    const auto limit = static_cast<qsizetype>(receiver_->readLength());
+    if (pending_.size() > limit) {
+        pending_.truncate(limit);
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> QtSerialPort::takeWaitingBytes() {
+    if (port_.isOpen()) {
+        pending_.append(port_.readAll());
+    }
+    std::vector<std::uint8_t> bytes(pending_.cbegin(), pending_.cend());
     pending_.clear();
-    return port_.isOpen() && port_.clear(QSerialPort::Input);
+    silence_.stop();
+    return bytes;
 }
 
 bool QtSerialPort::setBaudRate(std::uint32_t baud) {

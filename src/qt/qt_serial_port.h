@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <string>
+#include <vector>
 
 namespace tarem::qt {
 
@@ -15,7 +16,9 @@ namespace tarem::qt {
 // Reception: bytes accumulate as they arrive; a read completes when the receiver's read
 // length has arrived, or when the line has been silent for 200 ms after the last byte
 // (a timer restarted on every arrival). Bytes beyond the read length stay for the next
-// read. Bytes that arrive while the port is closed are lost. A device that fails while
+// read. Emptying the input spares a read that has begun: an answer that came after its
+// exchange timed out is still handed over when its silence ends, after the next request
+// has gone out. Bytes that arrive while the port is closed are lost. A device that fails while
 // open (unplugged adapter, closed far end of a pty) is closed at once, so the exchange in
 // progress ends by its time-out.
 class QtSerialPort final : public link::SerialPort {
@@ -30,6 +33,10 @@ public:
     bool isOpen() const override { return port_.isOpen(); }
     bool write(std::span<const std::uint8_t> bytes) override;
     bool clearInput() override;
+    std::vector<std::uint8_t> takeWaitingBytes() override;
+    bool readBegun() const override {
+        return !pending_.isEmpty() || (port_.isOpen() && port_.bytesAvailable() > 0);
+    }
     bool setBaudRate(std::uint32_t baud) override;
     std::uint32_t baudRate() const override { return baud_; }
     void setPortName(const std::string& name) override;

@@ -37,6 +37,9 @@ void setUp(PanelSimulator& panel, const Options& o) {
     if (o.bootloader) {
         panel.enterBootloader();
     }
+    panel.setEnterBootloaderOnUpgrade(o.autoBootloader);
+    panel.setBootloaderTrailingByte(o.bootTrailingByte);
+    panel.setBootloaderSilent(o.bootSilent);
 }
 
 } // namespace
@@ -91,7 +94,8 @@ int main(int argc, char** argv) {
         PanelServer server(loop, panel, portFd,
                            ServerSettings{options->turnaroundMs, options->fault,
                                           options->faultEvery, options->device.has_value(),
-                                          options->verbose});
+                                          options->verbose, options->imageOut,
+                                          options->expectImage});
         loop.run();
         failed = server.failed();
     }

@@ -33,6 +33,18 @@ Options:
   --turnaround MS   delay between a request and its answer, 0 to 1000 (default 5)
   --bootloader      start in the bootloader: 115200 baud, frames of 515, 19 and 8 bytes,
                     each answered 07 A5
+  --auto-bootloader a bootloader flash frame 0 reaching the MODBUS slave restarts the
+                    panel into its bootloader, which takes it (as a technician would
+                    restart the panel before an upgrade)
+  --boot-trailing-byte N
+                    answer the next N bootloader frames 07 A5 00 (no acknowledgement)
+  --boot-silent N   lose the next N bootloader frames: no answer
+  --image-out PATH  when the bootloader takes the finish frame, write the image it has
+                    assembled to PATH (61440 flash bytes, then 2048 EEPROM bytes) and
+                    say on standard error whether the flash CRC matches its three copies
+  --expect-image PATH
+                    when the bootloader takes the finish frame, compare the image it has
+                    assembled with this packed image file and say whether they match
   --verbose         log every request and answer in hex on standard error
   --help            show this text
 
@@ -114,6 +126,10 @@ std::optional<Options> parseOptions(std::span<const std::string_view> args, std:
             o.bootloader = true;
             continue;
         }
+        if (arg == "--auto-bootloader") {
+            o.autoBootloader = true;
+            continue;
+        }
         if (arg == "--verbose") {
             o.verbose = true;
             continue;
@@ -150,6 +166,15 @@ std::optional<Options> parseOptions(std::span<const std::string_view> args, std:
             const auto v = number(value, 0, 1000);
             ok = v.has_value();
             o.turnaroundMs = static_cast<int>(v.value_or(0));
+        } else if (arg == "--boot-trailing-byte" || arg == "--boot-silent") {
+            const auto v = number(value, 0, 1'000'000);
+            ok = v.has_value();
+            (arg == "--boot-silent" ? o.bootSilent : o.bootTrailingByte) =
+                static_cast<int>(v.value_or(0));
+        } else if (arg == "--image-out") {
+            o.imageOut = std::string(value);
+        } else if (arg == "--expect-image") {
+            o.expectImage = std::string(value);
         } else if (arg == "--fault") {
             ok = parseFault(value, o);
         } else {

@@ -25,6 +25,11 @@ struct Options {
     int faultEvery = 1;
     int turnaroundMs = 5;
     bool bootloader = false;
+    bool autoBootloader = false;
+    int bootTrailingByte = 0;
+    int bootSilent = 0;
+    std::optional<std::string> imageOut;
+    std::optional<std::string> expectImage;
     bool verbose = false;
     bool help = false;
 };

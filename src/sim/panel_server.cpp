@@ -1,5 +1,6 @@
 #include "sim/panel_server.h"
 
+#include "sim/image_file.h"
 #include "sim/rtu_frame.h"
 #include "sim/tty.h"
 
@@ -120,12 +121,33 @@ void PanelServer::endFrame() {
         answer = rtu::exceptionAnswer(request[0], request[1], PanelSimulator::IllegalDataAddress);
     } else {
         answer = panel_.process(request, loop_.nowMs());
+        if (bootloader && panel_.bootloaderFinished()) {
+            reportImage();
+        }
     }
     if (answer.empty()) {
         followBaud();
         return;
     }
     send(std::move(answer), fault);
+}
+
+void PanelServer::reportImage() {
+    std::fprintf(stderr, "tarem-panel-sim: %s\n", describeAssembledImage(panel_).c_str());
+    if (settings_.expectImage) {
+        std::fprintf(stderr, "tarem-panel-sim: %s\n",
+                     compareWithPackedFile(panel_, *settings_.expectImage).c_str());
+    }
+    if (!settings_.imageOut) {
+        return;
+    }
+    std::string error;
+    if (writeAssembledImage(panel_, *settings_.imageOut, error)) {
+        std::fprintf(stderr, "tarem-panel-sim: image written to %s\n", settings_.imageOut->c_str());
+    } else {
+        std::fprintf(stderr, "tarem-panel-sim: image not written to %s: %s\n",
+                     settings_.imageOut->c_str(), error.c_str());
+    }
 }
 
 void PanelServer::send(std::vector<std::uint8_t> answer, LineFault fault) {

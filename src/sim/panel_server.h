@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tarem::sim {
@@ -19,6 +20,10 @@ struct ServerSettings {
     // pseudo-terminal has no line speed.
     bool followBaud = false;
     bool verbose = false;
+    // Where to write the image the bootloader assembled, once it takes the finish frame.
+    std::optional<std::string> imageOut;
+    // A packed image file to compare the assembled image with.
+    std::optional<std::string> expectImage;
 };
 
 // Serves a PanelSimulator on an open, non-blocking port descriptor: collects the request
@@ -45,6 +50,7 @@ private:
     void send(std::vector<std::uint8_t> answer, LineFault fault);
     void write(std::span<const std::uint8_t> bytes);
     void followBaud();
+    void reportImage();
 
     PosixEventLoop& loop_;
     PanelSimulator& panel_;

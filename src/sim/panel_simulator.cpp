@@ -143,6 +143,9 @@ bool PanelSimulator::setClockField(std::uint16_t r, std::uint16_t v) {
 std::vector<std::uint8_t> PanelSimulator::process(std::span<const std::uint8_t> request,
                                                   std::int64_t nowMs) {
     nowMs_ = nowMs;
+    if (!bootloader_ && enterOnUpgrade_ && isFirstFlashFrame(request)) {
+        enterBootloader();
+    }
     if (bootloader_) {
         return processBootloader(request);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace tarem::sim {
 // Exception codes: 0x01 for an unknown function, 0x02 for a register outside the map (or a
 // protected register written without the unlock), 0x03 for a value or quantity the panel
 // does not accept.
+// Whether a frame is the bootloader's flash frame 0 with its CRC.
+bool isFirstFlashFrame(std::span<const std::uint8_t> frame);
+
 class PanelSimulator {
 public:
     using Record = std::array<std::uint8_t, 9>;
@@ -77,6 +81,17 @@ public:
     int bootloaderFramesAccepted() const { return framesAccepted_; }
     // The finish frame has been taken; the panel then runs its MODBUS slave again.
     bool bootloaderFinished() const { return bootloaderFinished_; }
+    // The next n frames the bootloader would take are answered 07 A5 00 (taken all the
+    // same); the three bytes are no acknowledgement, so the tool sends the frame again.
+    void setBootloaderTrailingByte(int frames) { trailingByteFrames_ = frames; }
+    // The next n frames the bootloader would take are lost: neither taken nor answered.
+    void setBootloaderSilent(int frames) { silentFrames_ = frames; }
+    // A valid flash frame 0 that reaches the MODBUS slave restarts the panel into its
+    // bootloader, which takes that frame: as if the technician had restarted the panel in
+    // bootloader mode just before the upgrade.
+    void setEnterBootloaderOnUpgrade(bool enter) { enterOnUpgrade_ = enter; }
+    // The CRC-16 that the three copies at EEPROM 2042..2047 hold, when all three agree.
+    std::optional<std::uint16_t> eepromImageCrc() const;
 
 private:
     std::vector<std::uint8_t> processModbus(std::span<const std::uint8_t> frame);
@@ -112,6 +127,9 @@ private:
     bool bootloader_ = false;
     bool bootloaderFinished_ = false;
     int framesAccepted_ = 0;
+    int trailingByteFrames_ = 0;
+    int silentFrames_ = 0;
+    bool enterOnUpgrade_ = false;
     std::vector<std::uint8_t> flash_;
     std::vector<std::uint8_t> eeprom_;
 };

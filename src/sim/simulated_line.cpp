@@ -52,16 +52,31 @@ bool SimulatedLine::open() {
 
 void SimulatedLine::close() {
     open_ = false;
-    clearInput();
+    dropInput();
 }
 
 bool SimulatedLine::clearInput() {
+    if (silence_ && receiver_ != nullptr) {
+        // A read has begun: it keeps what it has taken; only bytes beyond it go.
+        input_.resize(std::min(input_.size(), receiver_->readLength()));
+        return open_;
+    }
+    dropInput();
+    return open_;
+}
+
+void SimulatedLine::dropInput() {
     input_.clear();
     if (silence_) {
         loop_.cancel(*silence_);
         silence_.reset();
     }
-    return open_;
+}
+
+std::vector<std::uint8_t> SimulatedLine::takeWaitingBytes() {
+    std::vector<std::uint8_t> bytes = std::move(input_);
+    dropInput();
+    return bytes;
 }
 
 bool SimulatedLine::setBaudRate(std::uint32_t baud) {

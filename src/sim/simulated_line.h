@@ -72,7 +72,10 @@ public:
     void close() override;
     bool isOpen() const override { return open_; }
     bool write(std::span<const std::uint8_t> bytes) override;
+    // Bytes of a read that has begun survive; the rest is dropped.
     bool clearInput() override;
+    std::vector<std::uint8_t> takeWaitingBytes() override;
+    bool readBegun() const override { return !input_.empty(); }
     bool setBaudRate(std::uint32_t baud) override;
     std::uint32_t baudRate() const override { return baud_; }
     void setPortName(const std::string& name) override;
@@ -87,6 +90,7 @@ private:
                     std::size_t pauseAfter, int pauseMs);
     void byteArrived(std::uint8_t byte, std::uint32_t baud);
     void armSilence();
+    void dropInput();
     void deliver();
     // Schedules fn on the loop; the destructor cancels whatever has not run.
     void after(std::int64_t delayMs, std::function<void()> fn);

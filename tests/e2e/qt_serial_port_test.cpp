@@ -118,20 +118,38 @@ TEST_F(QtSerialPortOverPty, ShortAnswerEndsAfterSilenceFollowingItsLastByte) {
     EXPECT_GE(receiver.reads[0].atMs, 120 + link::SerialPort::SilenceMs);
 }
 
-TEST_F(QtSerialPortOverPty, ClearInputDiscardsWhatHasArrived) {
+// Emptying the input spares a read that has begun: an answer that came after its
+// exchange timed out is handed over whole, with what follows it before the silence.
+TEST_F(QtSerialPortOverPty, ClearInputSparesAReadThatHasBegun) {
     RecordingReceiver receiver(20);
     port.setReceiver(&receiver);
     ASSERT_TRUE(port.open());
 
     farEndSends({9, 9, 9});
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port.readBegun(); }, 1000));
     ASSERT_TRUE(port.clearInput());
     farEndSends({7});
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, 1000));
     QTest::qWait(link::SerialPort::SilenceMs);
     ASSERT_EQ(receiver.reads.size(), 1U);
-    EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(7));
+    EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(9, 9, 9, 7));
+}
+
+// A read of two bytes completes at once; the byte after it can be taken before its
+// silence ends, and is then gone.
+TEST_F(QtSerialPortOverPty, BytesBeyondACompletedReadCanBeTakenAtOnce) {
+    RecordingReceiver receiver(2);
+    port.setReceiver(&receiver);
+    ASSERT_TRUE(port.open());
+
+    farEndSends({0x07, 0xA5, 0x00});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, 1000));
+    QTest::qWait(20);
+    EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(0x07, 0xA5));
+    EXPECT_THAT(port.takeWaitingBytes(), ElementsAre(0x00));
+    QTest::qWait(link::SerialPort::SilenceMs + 50);
+    EXPECT_EQ(receiver.reads.size(), 1U);
 }
 
 // A closed port reads nothing: what the far end sent meanwhile (a late answer to an

@@ -133,3 +133,24 @@ TEST(Senders, FailedSendLeavesNoGuardBehindUnlessAnAnswerIsStillAwaited) {
     f.link.SendWriteRegister(390, 1);
     EXPECT_EQ(f.link.state.ControlUpdateGuard, 1);
 }
+
+// Bootloader frames leave the traffic log alone, wait a fixed time whatever DelayCBox
+// says, and read the two-byte acknowledgement.
+TEST(Senders, BootloaderFramesWriteNoLogLinesAndWaitTheirFixedTime) {
+    test::LinkFixture f;
+    f.link.ExtendedWait = [] { return true; };
+    f.link.state.ReceivedCount = 9;
+    const std::vector<std::uint8_t> finish{0, 0, 0, 0, 0, 0, 0x00, 0x1B};
+    const auto linesBefore = f.lines();
+    ASSERT_TRUE(f.link.SendBootloaderFrame(finish, 1000));
+    EXPECT_EQ(f.port.written.back(), finish);
+    EXPECT_EQ(f.lines(), linesBefore);
+    EXPECT_EQ(f.link.state.ReadLength, 2);
+    EXPECT_EQ(f.link.state.ReceivedCount, 0);
+    EXPECT_EQ(f.link.Timer_Rx.interval(), 1000);
+    EXPECT_TRUE(f.link.Timer_Rx.running());
+
+    f.port.failWrite = true;
+    EXPECT_FALSE(f.link.SendBootloaderFrame(finish, 500));
+    EXPECT_EQ(f.lines(), linesBefore) << "the upgrade writes its own failure lines";
+}

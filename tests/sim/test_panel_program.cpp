@@ -186,6 +186,35 @@ TEST(PanelProgram, BootloaderFramesAreAcknowledgedThenThePanelAnswersModbus) {
     EXPECT_EQ(mbpoll(sim.port, {"-r", "1"}).values, references(1, {22}));
 }
 
+// The demo's panel: a MODBUS slave that the first flash frame restarts into its
+// bootloader, here told to lose one frame and spoil the next acknowledgement.
+TEST(PanelProgram, BootloaderFaultOptionsAndEntryOnTheFirstFlashFrame) {
+    Program sim({"--auto-bootloader", "--boot-silent", "1", "--boot-trailing-byte", "1"});
+    ASSERT_FALSE(sim.port.empty());
+    const int fd = ::open(sim.port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(tarem::sim::configureRaw(fd, 115200));
+    const auto exchange = [fd](const Bytes& frame) {
+        EXPECT_TRUE(tarem::sim::writeAll(fd, frame));
+        Bytes answer;
+        std::uint8_t byte = 0;
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, 300) > 0 && ::read(fd, &byte, 1) == 1) {
+            answer.push_back(byte);
+        }
+        return answer;
+    };
+    Bytes flashBlock(512, 0x5A);
+    flashBlock.push_back(0);
+    const Bytes flash0 = tarem::test::crcAppended(flashBlock);
+    EXPECT_EQ(exchange(flash0), Bytes{});
+    EXPECT_EQ(exchange(flash0), (Bytes{0x07, 0xA5, 0x00}));
+    EXPECT_EQ(exchange(flash0), (Bytes{0x07, 0xA5}));
+    EXPECT_EQ(exchange(Bytes{0, 0, 0, 0, 0, 0, 0x00, 0x1B}), (Bytes{0x07, 0xA5}));
+    ::close(fd);
+    EXPECT_EQ(mbpoll(sim.port, {"-r", "1"}).values, references(1, {22}));
+}
+
 TEST(PanelProgram, HelpAndBadOptionsServeNothing) {
     struct Case {
         std::vector<std::string> args;
@@ -199,6 +228,7 @@ TEST(PanelProgram, HelpAndBadOptionsServeNothing) {
         {{"--fault", "noise"}, 2, false},     // no such fault
         {{"--address"}, 2, false},            // no value
         {{"--port", "/dev/ttyS0"}, 2, false}, // no such option
+        {{"--boot-silent", "-1"}, 2, false},  // not a count
     };
     for (const Case& c : cases) {
         ChildProcess child(Program::withPath(c.args));

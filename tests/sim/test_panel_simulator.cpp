@@ -420,3 +420,30 @@ TEST(PanelSimulatorBootloader, DamagedOrUnknownFramesAreNotAnswered) {
         EXPECT_EQ(p.eepromImage(), Bytes(PanelSimulator::EepromSize, 0xFF)) << what;
     }
 }
+
+// The faults a test or the program asks of the bootloader, and the entry into it that the
+// demo uses: each applies to the frames it names and then the bootloader is itself again.
+TEST(PanelSimulatorBootloader, TrailingByteSilenceAndEntryOnTheFirstFlashFrame) {
+    const Bytes image(PanelSimulator::FlashSize, 0x11);
+    const Bytes flash0 = blockFrame(image, 512, 0);
+    const Bytes flash1 = blockFrame(image, 512, 1);
+
+    PanelSimulator p;
+    p.enterBootloader();
+    p.setBootloaderTrailingByte(1);
+    p.setBootloaderSilent(1);
+    EXPECT_TRUE(p.process(flash0, 0).empty()) << "lost first";
+    EXPECT_EQ(p.bootloaderFramesAccepted(), 0);
+    EXPECT_EQ(p.process(flash0, 0), (Bytes{0x07, 0xA5, 0x00})) << "then three bytes, taken";
+    EXPECT_EQ(p.bootloaderFramesAccepted(), 1);
+    EXPECT_EQ(p.process(flash1, 0), BlockAck);
+
+    PanelSimulator modbus;
+    EXPECT_TRUE(modbus.process(flash0, 0).empty()) << "a MODBUS slave ignores it by default";
+    EXPECT_FALSE(modbus.inBootloader());
+    modbus.setEnterBootloaderOnUpgrade(true);
+    EXPECT_TRUE(modbus.process(flash1, 0).empty()) << "only flash frame 0 starts an upgrade";
+    EXPECT_EQ(modbus.process(flash0, 0), BlockAck);
+    EXPECT_TRUE(modbus.inBootloader());
+    EXPECT_EQ(modbus.bootloaderFramesAccepted(), 1);
+}

@@ -182,11 +182,32 @@ TEST(SimulatedLine, ClosedPortReadsNothingAndTakesNoWrites) {
     EXPECT_FALSE(f.line.errorString().empty());
 }
 
-TEST(SimulatedLine, ClearInputDiscardsBytesNotYetDelivered) {
+// An answer that came too late for its exchange is still read whole when the next request
+// empties the input: the read had begun, and only bytes no read has taken are purged.
+TEST(SimulatedLine, ClearInputSparesAReadThatHasBegun) {
     LineFixture f;
     f.line.write(DisarmLoop5);
     f.loop.advance(23); // the whole echo is in, the silence not yet over
+    EXPECT_TRUE(f.line.readBegun());
     EXPECT_TRUE(f.line.clearInput());
     f.loop.advance(1000);
-    EXPECT_TRUE(f.reads.all.empty());
+    ASSERT_EQ(f.reads.all.size(), 1U);
+    EXPECT_EQ(f.reads.all[0].bytes, DisarmLoop5);
+    EXPECT_FALSE(f.line.readBegun());
+}
+
+// A read of two bytes completes at once; a third byte then waits for its own silence,
+// unless it is taken first. Taken, it is gone: no later read brings it.
+TEST(SimulatedLine, BytesBeyondACompletedReadCanBeTakenAtOnce) {
+    LineFixture f;
+    f.reads.length = 2;
+    f.line.queueAnswer({0x07, 0xA5, 0x00});
+    f.line.write(DisarmLoop5);
+    f.loop.advance(20);
+    ASSERT_EQ(f.reads.all.size(), 1U);
+    EXPECT_EQ(f.reads.all[0].bytes, (Bytes{0x07, 0xA5}));
+    EXPECT_EQ(f.line.takeWaitingBytes(), Bytes{0x00});
+    f.loop.advance(1000);
+    EXPECT_EQ(f.reads.all.size(), 1U);
+    EXPECT_TRUE(f.line.takeWaitingBytes().empty());
 }

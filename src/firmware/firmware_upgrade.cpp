@@ -1,0 +1,169 @@
+#include "firmware/firmware_upgrade.h"
+
+#include <string>
+
+namespace tarem::firmware {
+
+namespace {
+
+constexpr std::uint8_t Ack0 = 0x07;
+constexpr std::uint8_t Ack1 = 0xA5;
+
+} // namespace
+
+FirmwareUpgrade::FirmwareUpgrade(ui::WindowFrame& frame, link::Link& link,
+                                 link::ConnectionSettings& connection, ui::Dialogs& dialogs,
+                                 ui::FileSystem& files)
+    : frame_(frame), link_(link), connection_(connection), dialogs_(dialogs), files_(files) {
+    frame_.CustomItem13.onClick = [this](ui::Object& s) { CustomItem13Click(s); };
+    link_.setAcknowledgementCheck([this] { return CheckAcknowledgement(); });
+    link_.registerStep(link::mode::Upgrade, [this] { ResendStep(); });
+    link_.registerFailureHandler(link::linkerror::Upgrade, [this] { FrameFailed(); });
+    link_.registerOperation(
+        link::mode::Upgrade, link::mode::Upgrade, [this](link::Link::EndCause cause) {
+            finish(cause == link::Link::EndCause::PortFailure ? Outcome::PortFailed : outcome_);
+        });
+}
+
+void FirmwareUpgrade::CustomItem13Click(ui::Object&) {
+    if (link_.state.OperationMode != link::mode::Idle) {
+        return;
+    }
+    image_.reset();
+    const auto path = dialogs_.openFile(
+        ui::FileDialogRequest{"    OPEN", " -> ВЫБЕРИТЕ ФАЙЛ С ПРОШИВКОЙ...", "hex файлы|*.hex", 1,
+                              files_.executableDir(), false});
+    if (!path) {
+        return;
+    }
+    ui::Memo& log = frame_.TeMemo1;
+    std::string error;
+    const auto bytes = files_.readFile(*path, error);
+    if (!bytes) {
+        log.clear();
+        log.setColor(ui::Blue);
+        log.add(std::string(text::IoErrorPrefix) + error + ".");
+        frame_.TeMemo2.setVisible(false);
+        return;
+    }
+    image_ = UnpackImage(*bytes);
+    if (!image_) {
+        log.clear();
+        log.setColor(ui::Blue);
+        log.add(std::string(text::Download));
+        log.add(std::string(text::BadSize));
+        return;
+    }
+
+    link_.port().setBaudRate(BootloaderBaud);
+    step_ = 0;
+    frame_.TeProgressBar1.setRange(0, image_->lastStep());
+    frame_.TeProgressBar1.setPosition(1);
+    frame_.TeProgressBar1.setVisible(true);
+    if (!sendStep()) {
+        finish(Outcome::PortFailed);
+        return;
+    }
+    auto& s = link_.state;
+    s.ErrorCount = 0;
+    link_.CancelDeferredAction();
+    s.OperationMode = link::mode::Upgrade;
+    s.RequestKind = link::kind::Bootloader;
+    frame_.TePageControl1.setEnabled(false);
+    frame_.CustomItem2.setEnabled(false);
+    frame_.CustomItem4.setEnabled(false);
+    frame_.TeMemo1.setVisible(false);
+    frame_.TeMemo2.setColor(ui::Blue);
+    frame_.TeMemo2.clear();
+    frame_.TeMemo2.add(std::string(text::Download));
+    frame_.TeMemo2.setVisible(true);
+}
+
+bool FirmwareUpgrade::sendStep() {
+    const BootloaderFrame f = FrameOfStep(*image_, step_);
+    return link_.SendBootloaderFrame(f.bytes, f.timeoutMs);
+}
+
+bool FirmwareUpgrade::CheckAcknowledgement() {
+    auto& s = link_.state;
+    if (s.RequestKind != link::kind::Bootloader || s.ReceivedCount != s.ReadLength ||
+        s.FrameBuffer[0] != Ack0 || s.FrameBuffer[1] != Ack1 || !image_) {
+        return false;
+    }
+    ++step_;
+    s.ErrorCount = 0;
+    if (step_ > image_->lastStep()) {
+        outcome_ = Outcome::Success;
+        s.ReceivedCount = 0;
+        s.RequestKind = link::kind::None;
+        link_.EndOperation();
+        return true;
+    }
+    frame_.TeProgressBar1.setPosition(step_);
+    if (!sendStep()) {
+        link_.EndOperation(link::Link::EndCause::PortFailure);
+        return true;
+    }
+    s.RequestKind = link::kind::Bootloader;
+    s.ReceivedCount = 0;
+    return true;
+}
+
+void FirmwareUpgrade::ResendStep() {
+    if (!image_) {
+        return;
+    }
+    if (sendStep()) {
+        link_.state.RequestKind = link::kind::Bootloader;
+    }
+}
+
+void FirmwareUpgrade::FrameFailed() {
+    auto& s = link_.state;
+    ++s.ErrorCount;
+    frame_.StatusBar1.setPanelText(
+        2, std::string(text::ErrorsPrefix) +
+               link::FormatZeroPadded(static_cast<std::uint16_t>(s.ErrorCount), 2));
+    if (s.ErrorCount > ErrorLimit) {
+        outcome_ = Outcome::NoAnswer;
+        link_.EndOperation();
+    }
+}
+
+void FirmwareUpgrade::finish(Outcome outcome) {
+    auto& s = link_.state;
+    s.OperationMode = link::mode::Idle;
+    connection_.RefreshLinkStatus();
+    frame_.TeProgressBar1.setVisible(false);
+    ui::Memo& log = frame_.TeMemo1;
+    log.setColor(ui::Blue);
+    log.clear();
+    log.add(std::string(text::Upgrade));
+    const std::string port = link_.port().portName();
+    switch (outcome) {
+    case Outcome::Success:
+        log.add(std::string(text::Ok));
+        log.add(std::string(text::Interface));
+        log.add(std::string(text::PortPrefix) + port + std::string(text::PortGone));
+        break;
+    case Outcome::NoAnswer:
+        log.add(std::string(text::NoAnswer));
+        log.add(std::string(text::RestartHint));
+        log.add(std::string(text::SettingsHint));
+        break;
+    case Outcome::PortFailed:
+        log.add(std::string(text::PortStopped) + port);
+        break;
+    }
+    log.setVisible(true);
+    frame_.TeMemo2.setVisible(false);
+    frame_.TePageControl1.setEnabled(true);
+    frame_.CustomItem2.setEnabled(true);
+    frame_.CustomItem4.setEnabled(true);
+    // The port is closed at every end: at 115200 baud it is of no use to the MODBUS
+    // requests that follow, and a port that failed is opened afresh by the next request.
+    link_.port().close();
+    image_.reset();
+}
+
+} // namespace tarem::firmware

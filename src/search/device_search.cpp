@@ -1,0 +1,151 @@
+#include "search/device_search.h"
+
+#include "link/register_map.h"
+
+#include <algorithm>
+
+namespace tarem::search {
+
+namespace {
+
+constexpr std::string_view StartCaption = "Start";
+constexpr std::string_view StopCaption = "Stop";
+constexpr int ProbeIntervalMs = 5;
+constexpr std::uint16_t Model16Loops = 22;
+constexpr std::uint16_t Model8Loops = 23;
+// Address, function 3, byte count 2, one register, CRC.
+constexpr std::uint16_t ProbeAnswerLength = 7;
+
+} // namespace
+
+DeviceSearch::DeviceSearch(ui::WindowFrame& frame, link::Link& link,
+                           link::ConnectionSettings& connection)
+    : frame_(frame), link_(link), connection_(connection) {
+    frame_.CustomItem5.onClick = [this](ui::Object& s) { CustomItem5Click(s); };
+    for (const DelayItem& d : DelayItems) {
+        (frame_.*d.item).onClick = [this](ui::Object& s) { DelayItemClick(s); };
+    }
+    link_.registerStep(link::mode::Search, [this] { ProbeStep(); });
+    link_.registerReadDecoder(
+        ProbeKind, [this] { return DecodeProbe(); }, true);
+    link_.registerFailureHandler(link::linkerror::Search, [this] { ProbeFailed(); });
+    link_.registerOperation(link::mode::Search, link::mode::Search, [this] { restoreWindow(); });
+}
+
+void DeviceSearch::DelayItemClick(ui::Object& sender) {
+    for (const DelayItem& d : DelayItems) {
+        ui::MenuItem& item = frame_.*d.item;
+        const bool clicked = &item == &sender;
+        item.setChecked(clicked);
+        if (clicked) {
+            link_.state.SearchDelay = d.delayMs;
+        }
+    }
+}
+
+void DeviceSearch::CustomItem5Click(ui::Object&) {
+    if (link_.state.OperationMode == link::mode::Search) {
+        // Stop: the probe still awaited ends like a single read.
+        link_.EndOperation();
+        return;
+    }
+    start();
+}
+
+void DeviceSearch::start() {
+    frame_.TePageControl1.setEnabled(false);
+    frame_.CustomItem1.setEnabled(false);
+    frame_.CustomItem2.setEnabled(false);
+    link_.state.DeviceAddress = 0;
+    holdForAnswer_ = false;
+    waitedHere_ = false;
+    // An upgrade may have left its own range on the shared bar.
+    frame_.TeProgressBar1.setRange(1, LastAddress);
+    frame_.TeProgressBar1.setPosition(0);
+    frame_.TeProgressBar1.setVisible(true);
+    frame_.CustomItem5.setCaption(std::string(StopCaption));
+    link_.StartOperation(link::mode::Search, ProbeIntervalMs);
+}
+
+void DeviceSearch::ProbeStep() {
+    auto& s = link_.state;
+    if (holdForAnswer_) {
+        // The answer to this address is still coming in: it is decoded as a probe's when
+        // its read ends, or this wait times out and the scan goes on.
+        holdForAnswer_ = false;
+        waitedHere_ = true;
+        s.RequestKind = ProbeKind;
+        link_.Timer_Rx.setInterval(AnswerWaitMs);
+        link_.Timer_Rx.start();
+        return;
+    }
+    waitedHere_ = false;
+    ++s.DeviceAddress;
+    frame_.TeProgressBar1.setPosition(s.DeviceAddress);
+    if (link_.SendReadRegisters(link::reg::ModelCode, 1)) {
+        s.RequestKind = ProbeKind;
+    }
+}
+
+std::uint8_t DeviceSearch::DecodeProbe() {
+    auto& s = link_.state;
+    if (s.ReceivedCount < ProbeAnswerLength) {
+        return 0; // too short to hold a register: passed over
+    }
+    const auto value = static_cast<std::uint16_t>((s.FrameBuffer[3] << 8U) | s.FrameBuffer[4]);
+    if (value != Model16Loops && value != Model8Loops) {
+        return 0; // another kind of device: passed over
+    }
+    // The answer's own address: a late answer comes while a later address is probed.
+    s.DeviceAddress = s.FrameBuffer[0];
+    const bool scanning = s.OperationMode == link::mode::Search;
+    s.OperationMode = link::mode::Idle;
+    holdForAnswer_ = false;
+    link_.log.add(std::string(value == Model16Loops ? FoundModel22 : FoundModel23) +
+                  link::FormatZeroPadded(s.DeviceAddress, 3));
+    if (scanning) {
+        restoreWindow();
+    } else {
+        // The user stopped the scan before this late answer came.
+        connection_.TeSpinEdit1.setValue(s.DeviceAddress);
+        if (focusMenuBar) {
+            focusMenuBar();
+        }
+    }
+    return 0;
+}
+
+void DeviceSearch::ProbeFailed() {
+    auto& s = link_.state;
+    // An answer ends by 200 ms of silence, so with a shorter delay every answer is still
+    // being read when its probe times out. Probing the next address at once would leave
+    // an answer that ends in the 5 ms before that probe with no request kind, and so
+    // undecoded (a panel that answers at once, at 200 ms), and the last address has no
+    // next probe at all: the answer whose read has begun is waited for, once.
+    if (!waitedHere_ && link_.port().readBegun()) {
+        holdForAnswer_ = true;
+        return;
+    }
+    if (s.DeviceAddress < LastAddress) {
+        return; // the scan goes on with the next address
+    }
+    s.OperationMode = link::mode::Idle;
+    s.DeviceAddress = LastAddress;
+    link_.port().close();
+    link_.log.add(NotFound);
+    restoreWindow();
+}
+
+void DeviceSearch::restoreWindow() {
+    frame_.TeProgressBar1.setVisible(false);
+    frame_.TePageControl1.setEnabled(true);
+    frame_.CustomItem1.setEnabled(true);
+    frame_.CustomItem2.setEnabled(true);
+    frame_.CustomItem5.setCaption(std::string(StartCaption));
+    connection_.TeSpinEdit1.setValue(link_.state.DeviceAddress);
+    if (focusMenuBar) {
+        focusMenuBar();
+    }
+}
+
+} // namespace tarem::search
