@@ -1,13 +1,13 @@
 // tarem-service: the service tool's window.
 
 #include "app/tform1.h"
+#include "platform/demo_panel.h"
+#include "platform/qt_event_loop.h"
+#include "platform/qt_port_lister.h"
+#include "platform/qt_serial_port.h"
 #include "qt/application.h"
-#include "qt/demo_panel.h"
 #include "qt/fonts.h"
 #include "qt/main_window.h"
-#include "qt/qt_event_loop.h"
-#include "qt/qt_port_lister.h"
-#include "qt/qt_serial_port.h"
 #include "qt/qt_services.h"
 #include "qt/screenshots.h"
 
