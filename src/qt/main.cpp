@@ -5,10 +5,11 @@
 #include "platform/qt_event_loop.h"
 #include "platform/qt_port_lister.h"
 #include "platform/qt_serial_port.h"
+#include "platform/qt_services.h"
 #include "qt/application.h"
 #include "qt/fonts.h"
 #include "qt/main_window.h"
-#include "qt/qt_services.h"
+#include "qt/qt_dialogs.h"
 #include "qt/screenshots.h"
 
 #include <QTimer>

@@ -1,11 +1,8 @@
-#include "qt/qt_services.h"
+#include "qt/qt_dialogs.h"
 
 #include "qt/captions.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -36,13 +33,6 @@ std::optional<std::string> chosen(const QString& path) {
 
 } // namespace
 
-ui::LocalDateTime QtClock::now() const {
-    const QDateTime t = QDateTime::currentDateTime();
-    const QDate d = t.date();
-    const QTime h = t.time();
-    return {d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second(), h.msec()};
-}
-
 bool QtDialogs::askYesNo(const std::string& text) {
     const auto answer =
         QMessageBox::warning(parent_, QStringLiteral("Предупреждение"), fromUtf8(text),
@@ -64,25 +54,6 @@ std::optional<std::string> QtDialogs::saveFile(const ui::FileDialogRequest& requ
         request.overwritePrompt ? QFileDialog::Options{} : QFileDialog::DontConfirmOverwrite;
     return chosen(QFileDialog::getSaveFileName(parent_, fromUtf8(request.title), startPath(request),
                                                filter, &selected, options));
-}
-
-std::optional<std::vector<std::uint8_t>> QtFileSystem::readFile(const std::string& path,
-                                                                std::string& error) {
-    QFile file(fromUtf8(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString().toStdString();
-        return std::nullopt;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString().toStdString();
-        return std::nullopt;
-    }
-    return std::vector<std::uint8_t>(data.cbegin(), data.cend());
-}
-
-std::string QtFileSystem::executableDir() const {
-    return QCoreApplication::applicationDirPath().toStdString();
 }
 
 } // namespace tarem::qt

@@ -7,12 +7,6 @@
 
 namespace tarem::qt {
 
-// The PC clock from the system's local date and time.
-class QtClock final : public ui::Clock {
-public:
-    ui::LocalDateTime now() const override;
-};
-
 // The warning and file dialogs, modal over the given window.
 class QtDialogs final : public ui::Dialogs {
 public:
@@ -24,14 +18,6 @@ public:
 
 private:
     QPointer<QWidget> parent_;
-};
-
-// Whole files through QFile, and the folder of the running program.
-class QtFileSystem final : public ui::FileSystem {
-public:
-    std::optional<std::vector<std::uint8_t>> readFile(const std::string& path,
-                                                      std::string& error) override;
-    std::string executableDir() const override;
 };
 
 } // namespace tarem::qt
