@@ -26,6 +26,18 @@ public:
     using WriteDecoder = std::function<void()>;
     using Action = std::function<void()>;
 
+    // Told of every exchange as the traffic log shows it, so that it can be recorded
+    // beside the pane, which holds only the current exchange.
+    class ExchangeObserver {
+    public:
+        virtual ~ExchangeObserver() = default;
+        // A request's lines and the "RX :" placeholder now stand in the traffic log.
+        virtual void requestLogged() = 0;
+        // The exchange has ended, or its request could not be written: the traffic log
+        // holds all of it.
+        virtual void exchangeEnded() = 0;
+    };
+
     Link(ui::EventLoop& loop, SerialPort& port, ui::Memo& trafficLog);
     ~Link() override;
     Link(const Link&) = delete;
@@ -82,6 +94,9 @@ public:
     // Asked first for every answer; returns true when it consumed the answer itself.
     void setAcknowledgementCheck(std::function<bool()> check) { ackCheck_ = std::move(check); }
 
+    void addObserver(ExchangeObserver& observer);
+    void removeObserver(ExchangeObserver& observer);
+
     // --- Sequencer ---
     void Timer_ProgrammTimer();
     void registerStep(std::uint8_t operationMode, Action step);
@@ -102,6 +117,8 @@ private:
     bool writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bool closeOnError);
     void startResponseTimer(int timeoutMs, int extendedMs);
     void endOperation(std::uint8_t code);
+    void notifyRequestLogged();
+    void notifyExchangeEnded();
 
     struct ReadEntry {
         ReadDecoder decoder;
@@ -121,6 +138,7 @@ private:
     std::map<std::uint8_t, Action> steps_;
     std::vector<OperationEntry> operations_;
     std::function<bool()> ackCheck_;
+    std::vector<ExchangeObserver*> observers_;
     bool sendFailed_ = false;
 };
 

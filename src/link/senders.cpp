@@ -36,6 +36,7 @@ std::uint16_t Link::ResponseTimeout(std::uint8_t baudIndex) {
 bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bool closeOnError) {
     std::copy(frame.begin(), frame.end(), state.FrameBuffer.begin());
     log.beginRequest(frame);
+    notifyRequestLogged();
     bool ok = port_.open() && port_.write(frame);
     if (ok && emptyInput) {
         ok = port_.clearInput();
@@ -51,6 +52,7 @@ bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bo
         if (!Timer_Rx.running()) {
             state.ControlUpdateGuard = 0;
         }
+        notifyExchangeEnded();
     }
     return ok;
 }
