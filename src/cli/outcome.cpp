@@ -23,7 +23,10 @@ constexpr std::array<std::pair<std::string_view, Outcome>, 2> Results{{
 std::string ResultLine(std::span<const std::string> trafficLog) {
     const auto it = std::find_if(trafficLog.rbegin(), trafficLog.rend(),
                                  [](const std::string& l) { return l.starts_with(MessageHead); });
-    return it != trafficLog.rend() ? *it : std::string{};
+    if (it != trafficLog.rend()) {
+        return *it;
+    }
+    return trafficLog.empty() ? std::string{} : trafficLog.back();
 }
 
 Outcome Judge(std::string_view resultLine, bool answerExpected) {

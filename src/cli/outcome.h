@@ -16,7 +16,8 @@ enum class Outcome {
 };
 
 // The result line of one exchange: the last message line ("   : ...") of the traffic log,
-// or empty when the exchange wrote none (an answer of an unknown function).
+// or its last line when the exchange wrote none (an answer of an unknown function shows
+// only its "RX : " line).
 std::string ResultLine(std::span<const std::string> trafficLog);
 
 // The outcome a result line stands for. When no answer is expected (a broadcast, which no

@@ -1,8 +1,5 @@
 #include "cli/session.h"
 
-#include "link/register_map.h"
-
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -133,7 +130,7 @@ int Session::run(const Invocation& call) {
             if (last == Outcome::Ok) {
                 verb.report(*this, call.args, report);
             }
-            print(call, last, report);
+            print(call, last, std::span(&result, 1), report);
         };
     }
 
@@ -141,6 +138,7 @@ int Session::run(const Invocation& call) {
     waitUntilIdle();
 
     if (watching) {
+        onExchange_ = nullptr;
         return ExitStatus(last);
     }
     const Outcome outcome = Worst(results_, answerExpected_);
@@ -148,7 +146,7 @@ int Session::run(const Invocation& call) {
     if (outcome == Outcome::Ok) {
         verb.report(*this, call.args, report);
     }
-    print(call, outcome, report);
+    print(call, outcome, results_, report);
     return ExitStatus(outcome);
 }
 
@@ -190,16 +188,13 @@ void Session::interrupted() {
     form_->status.BUTT_A1.click();
 }
 
-void Session::print(const Invocation& call, Outcome outcome, const Report& report) {
+void Session::print(const Invocation& call, Outcome outcome, std::span<const std::string> results,
+                    const Report& report) {
     std::vector<std::string> failures;
-    const auto& results = onExchange_ ? std::vector<std::string>{} : results_;
     for (const std::string& r : results) {
         if (Judge(r, answerExpected_) != Outcome::Ok) {
-            failures.push_back(r.empty() ? "   : no result line" : r);
+            failures.push_back(r);
         }
-    }
-    if (onExchange_ && outcome != Outcome::Ok) {
-        failures.push_back(ResultLine(form_->link.log.memo().lines()));
     }
     for (const std::string& f : failures) {
         printLine(stderr, f);

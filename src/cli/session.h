@@ -54,8 +54,10 @@ private:
     // watching verb.
     void waitUntilIdle();
     void interrupted();
-    void print(const Invocation& call, Outcome outcome, const Report& report);
-    void reportFailures(std::span<const std::string> results);
+    // The failing exchanges' result lines on standard error, then the report or the JSON
+    // document on standard output.
+    void print(const Invocation& call, Outcome outcome, std::span<const std::string> results,
+               const Report& report);
 
     qt::QtEventLoop loop_;
     qt::QtSerialPort port_;

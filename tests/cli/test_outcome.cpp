@@ -14,8 +14,9 @@ TEST(Outcome, ResultLineIsTheLastMessageLineOfTheExchange) {
     const std::vector<std::string> refused{"TX : F7 03 00 00 00 20 50 84 ", "RX : F7 03 3E ",
                                            std::string(monitor::text::WrongLength)};
     EXPECT_EQ(ResultLine(refused), monitor::text::WrongLength);
-    // An answer of an unknown function writes no message line at all.
-    EXPECT_EQ(ResultLine(std::vector<std::string>{"TX : F7 03 ", "RX : F7 04 00 00 00 "}), "");
+    // An answer of an unknown function writes no message line: its answer stands for it.
+    EXPECT_EQ(ResultLine(std::vector<std::string>{"TX : F7 03 ", "RX : F7 04 00 00 00 "}),
+              "RX : F7 04 00 00 00 ");
 }
 
 TEST(Outcome, EachResultLineStandsForItsExitStatus) {
@@ -30,7 +31,7 @@ TEST(Outcome, EachResultLineStandsForItsExitStatus) {
         {std::string(link::msg::CrcError), true, Outcome::PanelFailure},
         {std::string(link::msg::Error), true, Outcome::PanelFailure},
         {std::string(monitor::text::WrongModel), true, Outcome::PanelFailure},
-        {"", true, Outcome::PanelFailure},
+        {"RX : F7 04 00 00 00 ", true, Outcome::PanelFailure},
         {std::string(link::msg::PortOpenError) + "ttyUSB0", true, Outcome::LocalFailure},
         // No panel answers a broadcast: its time-out is the normal end, other lines are not.
         {std::string(link::msg::Timeout), false, Outcome::Ok},
