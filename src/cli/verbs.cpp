@@ -83,6 +83,12 @@ void reportStatus(Session& session, const Args&, Report& out) {
     out.json.insert("loops", loops);
     out.json.insert("outputs", outputs);
     out.json.insert("clock", q(page.TeLabel1.caption()));
+    if (page.PanelClock) {
+        const monitor::TimeOfDay& t = page.PanelClock->panel;
+        out.json.insert("panelTime",
+                        QString::asprintf("%02d:%02d:%02d", t.hour, t.minute, t.second));
+        out.json.insert("dT", page.PanelClock->difference);
+    }
 }
 
 // --- command ---

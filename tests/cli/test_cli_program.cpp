@@ -10,11 +10,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTime>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,10 @@ TEST_F(CliOnPanel, JsonCarriesTheSameFactsAsOneDocument) {
     EXPECT_EQ(loops[15].toObject()["state"].toString(), "норма");
     EXPECT_EQ(doc["outputs"].toArray().size(), 9);
     EXPECT_TRUE(doc["clock"].toString().startsWith("ВРЕМЯ -> "));
+    // The panel's clock as numbers too: the simulator runs on the PC's clock.
+    EXPECT_TRUE(QTime::fromString(doc["panelTime"].toString(), "HH:mm:ss").isValid())
+        << doc["panelTime"].toString().toStdString();
+    EXPECT_LE(std::abs(doc["dT"].toInt(99)), 2);
 }
 
 TEST_F(CliOnPanel, CommandsPutTheWindowsFramesOnTheLineAndLogThem) {
