@@ -28,6 +28,23 @@ void onSignal(int) {
     [[maybe_unused]] const auto written = ::write(signalSockets[0], &byte, 1);
 }
 
+// Calls `stop` on the event loop when SIGINT or SIGTERM comes; nullptr when the signals
+// cannot be caught (they then end the program as usual).
+std::unique_ptr<QSocketNotifier> onStopSignal(std::function<void()> stop) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0) {
+        return nullptr;
+    }
+    auto notifier = std::make_unique<QSocketNotifier>(signalSockets[1], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [stop = std::move(stop)] {
+        char byte = 0;
+        [[maybe_unused]] const auto n = ::read(signalSockets[1], &byte, 1);
+        stop();
+    });
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    return notifier;
+}
+
 void printLine(std::FILE* stream, const std::string& line) {
     std::fputs(line.c_str(), stream);
     std::fputc('\n', stream);
@@ -111,17 +128,7 @@ int Session::run(const Invocation& call) {
     const Verb& verb = *call.verb;
     const bool watching =
         verb.watchParam >= 0 && call.args.at(static_cast<std::size_t>(verb.watchParam)).value == 1;
-    std::unique_ptr<QSocketNotifier> signals;
-    if (watching && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) == 0) {
-        signals = std::make_unique<QSocketNotifier>(signalSockets[1], QSocketNotifier::Read);
-        QObject::connect(signals.get(), &QSocketNotifier::activated, [this] {
-            char byte = 0;
-            [[maybe_unused]] const auto n = ::read(signalSockets[1], &byte, 1);
-            interrupted();
-        });
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-    }
+    const auto signals = watching ? onStopSignal([this] { interrupted(); }) : nullptr;
     Outcome last = Outcome::Ok;
     if (watching) {
         onExchange_ = [&](const std::string& result) {
