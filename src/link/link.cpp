@@ -30,4 +30,24 @@ bool Link::DeferIfBusy(ui::Handler action) {
     return false;
 }
 
+void Link::addObserver(ExchangeObserver& observer) {
+    observers_.push_back(&observer);
+}
+
+void Link::removeObserver(ExchangeObserver& observer) {
+    std::erase(observers_, &observer);
+}
+
+void Link::notifyRequestLogged() {
+    for (ExchangeObserver* o : observers_) {
+        o->requestLogged();
+    }
+}
+
+void Link::notifyExchangeEnded() {
+    for (ExchangeObserver* o : observers_) {
+        o->exchangeEnded();
+    }
+}
+
 } // namespace tarem::link

@@ -30,6 +30,18 @@ public:
     enum class EndCause { Finished, PortFailure };
     using EndRoutine = std::function<void(EndCause)>;
 
+    // Told of every exchange as the traffic log shows it, so that it can be recorded
+    // beside the pane, which holds only the current exchange.
+    class ExchangeObserver {
+    public:
+        virtual ~ExchangeObserver() = default;
+        // A request's lines and the "RX :" placeholder now stand in the traffic log.
+        virtual void requestLogged() = 0;
+        // The exchange has ended, or its request could not be written: the traffic log
+        // holds all of it.
+        virtual void exchangeEnded() = 0;
+    };
+
     Link(ui::EventLoop& loop, SerialPort& port, ui::Memo& trafficLog);
     ~Link() override;
     Link(const Link&) = delete;
@@ -94,6 +106,9 @@ public:
     // Asked first for every answer; returns true when it consumed the answer itself.
     void setAcknowledgementCheck(std::function<bool()> check) { ackCheck_ = std::move(check); }
 
+    void addObserver(ExchangeObserver& observer);
+    void removeObserver(ExchangeObserver& observer);
+
     // --- Sequencer ---
     void Timer_ProgrammTimer();
     void registerStep(std::uint8_t operationMode, Action step);
@@ -128,6 +143,8 @@ private:
     bool writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bool closeOnError);
     void startResponseTimer(int timeoutMs, int extendedMs);
     void endOperation(std::uint8_t code, EndCause cause);
+    void notifyRequestLogged();
+    void notifyExchangeEnded();
 
     struct ReadEntry {
         ReadDecoder decoder;
@@ -147,6 +164,7 @@ private:
     std::map<std::uint8_t, Action> steps_;
     std::vector<OperationEntry> operations_;
     std::function<bool()> ackCheck_;
+    std::vector<ExchangeObserver*> observers_;
     bool sendFailed_ = false;
     // The last request written, to compare a write's echo with.
     std::vector<std::uint8_t> lastRequest_;

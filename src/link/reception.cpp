@@ -78,6 +78,7 @@ void Link::Timer_RxTimer() {
     } else if (state.OperationMode != mode::Idle) {
         Timer_Programm.start();
     }
+    notifyExchangeEnded();
 }
 
 void Link::absorbWaitingBytes() {

@@ -37,6 +37,7 @@ bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bo
     std::copy(frame.begin(), frame.end(), state.FrameBuffer.begin());
     lastRequest_.assign(frame.begin(), frame.end());
     log.beginRequest(frame);
+    notifyRequestLogged();
     bool ok = port_.open() && port_.write(frame);
     if (ok && emptyInput) {
         ok = port_.clearInput();
@@ -52,6 +53,7 @@ bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bo
         if (!Timer_Rx.running()) {
             state.ControlUpdateGuard = 0;
         }
+        notifyExchangeEnded();
     }
     return ok;
 }

@@ -132,7 +132,9 @@ std::variant<StatusTexts, std::string_view> InterpretStatus(std::span<const std:
     const TimeOfDay panel{lowByte(frame, link::reg::ClockHours),
                           lowByte(frame, link::reg::ClockHours + 1),
                           lowByte(frame, link::reg::ClockHours + 2)};
-    t.clockLine = ClockLine(panel, ClockDifference(panel, pc));
+    t.panelClock = panel;
+    t.clockDifference = ClockDifference(panel, pc);
+    t.clockLine = ClockLine(panel, t.clockDifference);
 
     const unsigned asptFlags =
         (static_cast<unsigned>(highByte(frame, link::reg::AsptFlags)) << 8U) |
@@ -154,7 +156,7 @@ std::variant<StatusTexts, std::string_view> InterpretStatus(std::span<const std:
 }
 
 std::uint8_t DecodeStatus(std::span<const std::uint8_t> frame, TimeOfDay pc, link::TrafficLog& log,
-                          const StatusView& view) {
+                          const StatusView& view, ShownClock* clock) {
     const auto result = InterpretStatus(frame, pc);
     if (const auto* refusal = std::get_if<std::string_view>(&result)) {
         log.add(*refusal);
@@ -162,6 +164,9 @@ std::uint8_t DecodeStatus(std::span<const std::uint8_t> frame, TimeOfDay pc, lin
     }
     const auto& t = std::get<StatusTexts>(result);
     view.clock.setCaption(t.clockLine);
+    if (clock != nullptr) {
+        *clock = ShownClock{t.panelClock, t.clockDifference};
+    }
     for (int k = 0; k < LoopsPerGrid; ++k) {
         const auto low = static_cast<std::size_t>(k);
         const auto high = static_cast<std::size_t>(k + LoopsPerGrid);

@@ -59,6 +59,8 @@ struct StatusTexts {
     std::array<std::string_view, 16> aspt;      // loops 1..16
     std::array<std::string_view, 9> outputs;    // rows 0..8 of the outputs grid
     std::string clockLine;
+    TimeOfDay panelClock;
+    std::int32_t clockDifference = 0; // dT of the clock line
 };
 
 // The texts of a validated status answer (the whole frame, CRC included), or the line
@@ -74,9 +76,16 @@ struct StatusView {
     ui::Label& clock;
 };
 
+// The panel's clock and its difference to the PC clock, as the clock line shows them.
+struct ShownClock {
+    TimeOfDay panel;
+    std::int32_t difference = 0;
+};
+
 // Shows an accepted answer and returns StatusKind; a refused answer changes nothing but
-// the log and returns 255, which suppresses the closing "ОК." line.
+// the log and returns 255, which suppresses the closing "ОК." line. The clock line's values
+// go to `clock` too when one is given.
 std::uint8_t DecodeStatus(std::span<const std::uint8_t> frame, TimeOfDay pc, link::TrafficLog& log,
-                          const StatusView& view);
+                          const StatusView& view, ShownClock* clock = nullptr);
 
 } // namespace tarem::monitor

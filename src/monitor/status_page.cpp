@@ -143,8 +143,14 @@ void StatusPage::FillStatusGrids() {
 std::uint8_t StatusPage::DecodeStatus() {
     const auto now = clock_.now();
     const auto frame = std::span(link_.state.FrameBuffer).first(link_.state.ReceivedCount);
-    return monitor::DecodeStatus(frame, TimeOfDay{now.hour, now.minute, now.second}, link_.log,
-                                 StatusView{StatusGrid_A, StatusGrid_B, StatusGrid_C, TeLabel1});
+    ShownClock clock;
+    const std::uint8_t result = monitor::DecodeStatus(
+        frame, TimeOfDay{now.hour, now.minute, now.second}, link_.log,
+        StatusView{StatusGrid_A, StatusGrid_B, StatusGrid_C, TeLabel1}, &clock);
+    if (result == StatusKind) {
+        PanelClock = clock;
+    }
+    return result;
 }
 
 } // namespace tarem::monitor

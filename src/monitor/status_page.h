@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "monitor/commands.h"
+#include "monitor/status_decoder.h"
 #include "ui/button.h"
 #include "ui/control.h"
 #include "ui/grid.h"
@@ -10,6 +11,7 @@
 #include "ui/window_frame.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tarem::monitor {
@@ -43,6 +45,9 @@ public:
     ui::Button BUTT_A7;
     ui::Button BUTT_A6;
     ui::Button BUTT_A8;
+
+    // The values of TeLabel1's clock line since the first accepted status answer.
+    std::optional<ShownClock> PanelClock;
 
     // Handlers.
     void BUTT_A1Click(ui::Object& sender);

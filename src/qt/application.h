@@ -1,15 +1,13 @@
 #pragma once
 
+#include "platform/guarded_application.h"
+
 #include <QApplication>
 
 namespace tarem::qt {
 
-// The application object: an exception that escapes a handler is reported on standard
-// error and the event is dropped, instead of ending the program.
-class Application final : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override;
-};
+// The window's application object: an exception that escapes a handler is reported on
+// standard error and the event is dropped, instead of ending the program.
+using Application = GuardedApplication<QApplication>;
 
 } // namespace tarem::qt

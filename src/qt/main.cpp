@@ -1,14 +1,17 @@
 // tarem-service: the service tool's window.
 
 #include "app/tform1.h"
+#include "link/traffic_recorder.h"
+#include "platform/demo_panel.h"
+#include "platform/qt_event_loop.h"
+#include "platform/qt_port_lister.h"
+#include "platform/qt_serial_port.h"
+#include "platform/qt_services.h"
+#include "platform/traffic_file.h"
 #include "qt/application.h"
-#include "qt/demo_panel.h"
 #include "qt/fonts.h"
 #include "qt/main_window.h"
-#include "qt/qt_event_loop.h"
-#include "qt/qt_port_lister.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_services.h"
+#include "qt/qt_dialogs.h"
 #include "qt/screenshots.h"
 
 #include <QTimer>
@@ -21,18 +24,22 @@
 
 namespace {
 
-constexpr const char* Usage = R"(Usage: tarem-service [--demo] [--screenshot DIR]
+constexpr const char* Usage =
+    R"(Usage: tarem-service [--demo] [--traffic-file FILE] [--screenshot DIR]
 
-  --demo            start a simulated panel (tarem-panel-sim) on a pseudo-terminal and
-                    select its port, to try the tool without a panel
-  --screenshot DIR  render every page to DIR/<n>-<page>.png without a display, then exit
-                    (in demo mode after a first status read)
-  --help            show this text
+  --demo               start a simulated panel (tarem-panel-sim) on a pseudo-terminal and
+                       select its port, to try the tool without a panel
+  --traffic-file FILE  append every request and answer of the session to FILE, each line
+                       with the date and time, written at once (to send in a field problem)
+  --screenshot DIR     render every page to DIR/<n>-<page>.png without a display, then exit
+                       (in demo mode after a first status read)
+  --help               show this text
 )";
 
 struct Options {
     bool demo = false;
     std::optional<std::string> screenshotDir;
+    std::optional<std::string> trafficFile;
 };
 
 std::optional<Options> parse(int argc, char** argv, int& exitCode) {
@@ -48,6 +55,13 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
                 return std::nullopt;
             }
             options.screenshotDir = argv[++i];
+        } else if (arg == "--traffic-file") {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "tarem-service: --traffic-file needs a file\n\n%s", Usage);
+                exitCode = 2;
+                return std::nullopt;
+            }
+            options.trafficFile = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(Usage, stdout);
             exitCode = 0;
@@ -87,6 +101,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    qt::TrafficFile traffic;
+    if (options->trafficFile) {
+        std::string error;
+        if (!traffic.open(*options->trafficFile, error)) {
+            std::fprintf(stderr, "tarem-service: the traffic file %s cannot be opened: %s\n",
+                         options->trafficFile->c_str(), error.c_str());
+            return 2;
+        }
+    }
+
     qt::Application application(argc, argv);
     qt::Application::setFont(qt::UiFont());
 
@@ -124,6 +148,11 @@ int main(int argc, char** argv) {
                                         : static_cast<link::PortLister&>(systemPorts);
 
     app::TForm1 form(loop, port, app::Services{clock, dialogs, files, ports});
+    std::optional<link::TrafficRecorder> record;
+    if (options->trafficFile) {
+        record.emplace(form.link, &clock,
+                       [&traffic](std::string_view line) { traffic.append(line); });
+    }
     qt::MainWindow window(form);
     dialogs.setParent(&window);
     window.start();

@@ -1,7 +1,7 @@
 // The Qt serial port's read contract, over an in-process pty pair: the test writes the
 // far end's bytes on the master side.
 
-#include "qt/qt_serial_port.h"
+#include "platform/qt_serial_port.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -3,8 +3,8 @@
 
 #include "e2e/panel_process.h"
 #include "link/link.h"
-#include "qt/qt_event_loop.h"
-#include "qt/qt_serial_port.h"
+#include "platform/qt_event_loop.h"
+#include "platform/qt_serial_port.h"
 
 #include <QTest>
 

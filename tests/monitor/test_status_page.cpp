@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace tarem;
 using test::StatusFixture;
 
@@ -99,6 +101,10 @@ TEST(StatusPage, SingleReadShowsThePanelStateAndClock) {
     EXPECT_EQ(f.page.StatusGrid_B.cell(1, 8), "  снято с охраны");
     EXPECT_EQ(f.page.StatusGrid_B.cell(0, 8), " ШС16");
     EXPECT_EQ(f.page.TeLabel1.caption(), "ВРЕМЯ ->  9: 5: 3   dT =      7 сек.");
+    ASSERT_TRUE(f.page.PanelClock.has_value()) << "the clock line's values for other front ends";
+    const monitor::TimeOfDay& shown = f.page.PanelClock->panel;
+    EXPECT_EQ(std::tuple(shown.hour, shown.minute, shown.second), std::tuple(9, 5, 3));
+    EXPECT_EQ(f.page.PanelClock->difference, 7);
     EXPECT_EQ(f.link.state.RequestKind, 0);
     EXPECT_EQ(f.link.state.ControlUpdateGuard, 0);
     EXPECT_EQ(f.mode(), 0);
@@ -130,6 +136,7 @@ TEST(StatusPage, RefusedAnswerLeavesThePageAsItWas) {
                                        cells(f.page.StatusGrid_C)};
         EXPECT_EQ(after, before);
         EXPECT_EQ(f.page.TeLabel1.caption(), "ВРЕМЯ -> 00:00:00   dT = 0 сек.");
+        EXPECT_FALSE(f.page.PanelClock.has_value());
     }
 }
 

@@ -1,6 +1,6 @@
 // The platform services the archive download uses: the locale's formats and written files.
 
-#include "qt/qt_services.h"
+#include "platform/qt_services.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "qt/qt_serial_port.h"
+#include "platform/qt_serial_port.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,14 +1,9 @@
-#include "qt/qt_services.h"
-
-#include "qt/captions.h"
+#include "platform/qt_services.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLocale>
-#include <QMessageBox>
 
 namespace tarem::qt {
 
@@ -16,23 +11,6 @@ namespace {
 
 QString fromUtf8(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-// The initial folder with the preset file name, as QFileDialog takes them.
-QString startPath(const ui::FileDialogRequest& request) {
-    const QString dir = fromUtf8(request.initialDir);
-    const QString name = fromUtf8(request.fileName);
-    if (dir.isEmpty()) {
-        return name;
-    }
-    return name.isEmpty() ? dir : QDir(dir).filePath(name);
-}
-
-std::optional<std::string> chosen(const QString& path) {
-    if (path.isEmpty()) {
-        return std::nullopt;
-    }
-    return path.toStdString();
 }
 
 // A file written through QFile; QFile's own buffer is handed to the system by flush(). The
@@ -105,29 +83,6 @@ ui::LocalDateTime QtClock::now() const {
     const QDate d = t.date();
     const QTime h = t.time();
     return {d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second(), h.msec()};
-}
-
-bool QtDialogs::askYesNo(const std::string& text) {
-    const auto answer =
-        QMessageBox::warning(parent_, QStringLiteral("Предупреждение"), fromUtf8(text),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    return answer == QMessageBox::Yes;
-}
-
-std::optional<std::string> QtDialogs::openFile(const ui::FileDialogRequest& request) {
-    const QString filter = fromUtf8(QtFileFilter(request.filter));
-    QString selected = fromUtf8(QtFilterAt(QtFileFilter(request.filter), request.filterIndex));
-    return chosen(QFileDialog::getOpenFileName(parent_, fromUtf8(request.title), startPath(request),
-                                               filter, &selected));
-}
-
-std::optional<std::string> QtDialogs::saveFile(const ui::FileDialogRequest& request) {
-    const QString filter = fromUtf8(QtFileFilter(request.filter));
-    QString selected = fromUtf8(QtFilterAt(QtFileFilter(request.filter), request.filterIndex));
-    const QFileDialog::Options options =
-        request.overwritePrompt ? QFileDialog::Options{} : QFileDialog::DontConfirmOverwrite;
-    return chosen(QFileDialog::getSaveFileName(parent_, fromUtf8(request.title), startPath(request),
-                                               filter, &selected, options));
 }
 
 std::optional<std::vector<std::uint8_t>> QtFileSystem::readFile(const std::string& path,

@@ -1,4 +1,4 @@
-#include "qt/qt_port_lister.h"
+#include "platform/qt_port_lister.h"
 
 #include <QSerialPortInfo>
 

@@ -2,9 +2,7 @@
 
 #include "ui/services.h"
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 namespace tarem::qt {
 
@@ -20,19 +18,6 @@ public:
 // The locale's time format with the time-zone fields (and the blanks around them) taken out;
 // quoted literal text is kept.
 QString TimeFormatWithoutZone(const QString& format);
-
-// The warning and file dialogs, modal over the given window.
-class QtDialogs final : public ui::Dialogs {
-public:
-    void setParent(QWidget* parent) { parent_ = parent; }
-
-    bool askYesNo(const std::string& text) override;
-    std::optional<std::string> openFile(const ui::FileDialogRequest& request) override;
-    std::optional<std::string> saveFile(const ui::FileDialogRequest& request) override;
-
-private:
-    QPointer<QWidget> parent_;
-};
 
 // Whole files through QFile, written files, and the folder of the running program.
 class QtFileSystem final : public ui::FileSystem {

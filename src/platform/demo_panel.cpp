@@ -1,4 +1,4 @@
-#include "qt/demo_panel.h"
+#include "platform/demo_panel.h"
 
 #include "link/crc16.h"
 

@@ -1,0 +1,52 @@
+#include "cli/outcome.h"
+
+#include "link/traffic_log.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace tarem::cli {
+
+namespace {
+
+constexpr std::string_view MessageHead = "   : ";
+
+// Result lines that are no panel failure, by how they begin.
+constexpr std::array<std::pair<std::string_view, Outcome>, 2> Results{{
+    {link::msg::Ok, Outcome::Ok},
+    {link::msg::PortOpenError, Outcome::LocalFailure},
+}};
+
+} // namespace
+
+std::string ResultLine(std::span<const std::string> trafficLog) {
+    const auto it = std::find_if(trafficLog.rbegin(), trafficLog.rend(),
+                                 [](const std::string& l) { return l.starts_with(MessageHead); });
+    if (it != trafficLog.rend()) {
+        return *it;
+    }
+    return trafficLog.empty() ? std::string{} : trafficLog.back();
+}
+
+Outcome Judge(std::string_view resultLine, bool answerExpected) {
+    if (!answerExpected && resultLine == link::msg::Timeout) {
+        return Outcome::Ok;
+    }
+    for (const auto& [head, outcome] : Results) {
+        if (resultLine.starts_with(head)) {
+            return outcome;
+        }
+    }
+    return Outcome::PanelFailure;
+}
+
+Outcome Worst(std::span<const std::string> resultLines, bool answerExpected) {
+    Outcome worst = Outcome::Ok;
+    for (const std::string& line : resultLines) {
+        worst = std::max(worst, Judge(line, answerExpected));
+    }
+    return worst;
+}
+
+} // namespace tarem::cli

@@ -1,0 +1,233 @@
+#include "cli/session.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tarem::cli {
+
+namespace {
+
+// The window model is built for a screen tall enough for it: there is no screen.
+constexpr int NoScreenHeight = INT_MAX / 2;
+constexpr int IdleCheckMs = 10;
+
+// SIGINT and SIGTERM reach the event loop through this pair of sockets.
+int signalSockets[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalSockets[0], &byte, 1);
+}
+
+// Calls `stop` on the event loop when SIGINT or SIGTERM comes; nullptr when the signals
+// cannot be caught (they then end the program as usual).
+std::unique_ptr<QSocketNotifier> onStopSignal(std::function<void()> stop) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0) {
+        return nullptr;
+    }
+    auto notifier = std::make_unique<QSocketNotifier>(signalSockets[1], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [stop = std::move(stop)] {
+        char byte = 0;
+        [[maybe_unused]] const auto n = ::read(signalSockets[1], &byte, 1);
+        stop();
+    });
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    return notifier;
+}
+
+void printLine(std::FILE* stream, const std::string& line) {
+    std::fputs(line.c_str(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+Session::Session() = default;
+
+Session::~Session() {
+    if (form_) {
+        form_->link.removeObserver(*this);
+    }
+}
+
+bool Session::begin(const Options& options, int& exitStatus) {
+    exitStatus = UsageExit;
+    std::optional<std::string> portName = options.port;
+    if (options.demo) {
+        std::string error;
+        const QString simulator = qt::DemoPanel::findSimulator();
+        if (simulator.isEmpty()) {
+            std::fputs("tarem-cli: the demo panel tarem-panel-sim was not found beside the tool\n",
+                       stderr);
+            return false;
+        }
+        if (!demo_.start(simulator, error)) {
+            std::fprintf(stderr, "tarem-cli: the demo panel did not start: %s\n", error.c_str());
+            return false;
+        }
+        portName = demo_.portName();
+    }
+    if (options.trafficFile) {
+        std::string error;
+        if (!trafficFile_.open(*options.trafficFile, error)) {
+            std::fprintf(stderr, "tarem-cli: the traffic file %s cannot be opened: %s\n",
+                         options.trafficFile->c_str(), error.c_str());
+            return false;
+        }
+    }
+
+    link::PortLister* ports = &systemPorts_;
+    if (portName) {
+        // The port list marks the current port, so the chosen one stays in use.
+        port_.setPortName(*portName);
+        chosenPorts_ = std::make_unique<qt::DemoPortLister>(systemPorts_, *portName);
+        ports = chosenPorts_.get();
+    }
+    form_ = std::make_unique<app::TForm1>(loop_, port_,
+                                          app::Services{clock_, dialogs_, files_, *ports});
+    form_->link.addObserver(*this);
+    if (options.trafficFile) {
+        fileRecord_.emplace(form_->link, &clock_,
+                            [this](std::string_view line) { trafficFile_.append(line); });
+    }
+    if (options.log) {
+        logRecord_.emplace(form_->link, nullptr,
+                           [](std::string_view line) { printLine(stderr, std::string(line)); });
+    }
+    form_->FormCreate(NoScreenHeight);
+
+    // The options as the technician would set them in the window.
+    if (options.baudIndex) {
+        form_->frame.baudItems().at(*options.baudIndex)->click();
+    }
+    if (options.address) {
+        form_->connection.TeSpinEdit1.setValue(*options.address);
+    }
+    if (options.extraWait) {
+        form_->status.DelayCBox.setChecked(true);
+    }
+    return true;
+}
+
+int Session::run(const Invocation& call) {
+    int exitStatus = 0;
+    if (!begin(call.options, exitStatus)) {
+        return exitStatus;
+    }
+    const Verb& verb = *call.verb;
+    const bool watching =
+        verb.watchParam >= 0 && call.args.at(static_cast<std::size_t>(verb.watchParam)).value == 1;
+    const auto signals = watching ? onStopSignal([this] { interrupted(); }) : nullptr;
+    Outcome last = Outcome::Ok;
+    if (watching) {
+        onExchange_ = [&](const std::string& result) {
+            last = Judge(result, answerExpected_);
+            Report report;
+            if (last == Outcome::Ok) {
+                verb.report(*this, call.args, report);
+            }
+            print(call, last, std::span(&result, 1), report);
+        };
+    }
+
+    verb.start(*this, call.args);
+    waitUntilIdle();
+
+    if (watching) {
+        onExchange_ = nullptr;
+        return ExitStatus(last);
+    }
+    const Outcome outcome = Worst(results_, answerExpected_);
+    Report report;
+    if (outcome == Outcome::Ok) {
+        verb.report(*this, call.args, report);
+    }
+    print(call, outcome, results_, report);
+    return ExitStatus(outcome);
+}
+
+void Session::exchangeEnded() {
+    std::string result = ResultLine(form_->link.log.memo().lines());
+    if (onExchange_) {
+        onExchange_(result);
+    } else {
+        results_.push_back(std::move(result));
+    }
+}
+
+bool Session::idle() const {
+    const auto& link = form_->link;
+    return !link.Timer_Rx.running() && !link.Timer_Wait.running() &&
+           link.state.OperationMode == link::mode::Idle;
+}
+
+void Session::waitUntilIdle() {
+    QEventLoop events;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &events, [&] {
+        if (idle()) {
+            events.quit();
+        }
+    });
+    check.start(IdleCheckMs);
+    if (!idle()) {
+        events.exec();
+    }
+}
+
+void Session::interrupted() {
+    if (stopping_) {
+        return;
+    }
+    stopping_ = true;
+    // As the technician stops polling: the same button again.
+    form_->status.BUTT_A1.click();
+}
+
+void Session::print(const Invocation& call, Outcome outcome, std::span<const std::string> results,
+                    const Report& report) {
+    std::vector<std::string> failures;
+    for (const std::string& r : results) {
+        if (Judge(r, answerExpected_) != Outcome::Ok) {
+            failures.push_back(r);
+        }
+    }
+    for (const std::string& f : failures) {
+        printLine(stderr, f);
+    }
+    if (call.options.json) {
+        QJsonObject doc = report.json;
+        doc.insert("verb", QString::fromUtf8(call.verb->name.data(),
+                                             static_cast<qsizetype>(call.verb->name.size())));
+        doc.insert("ok", outcome == Outcome::Ok);
+        doc.insert("exit", ExitStatus(outcome));
+        QJsonArray lines;
+        for (const std::string& f : failures) {
+            lines.append(QString::fromStdString(f));
+        }
+        doc.insert("errors", lines);
+        const auto format = onExchange_ ? QJsonDocument::Compact : QJsonDocument::Indented;
+        std::fputs(QJsonDocument(doc).toJson(format).constData(), stdout);
+        if (format == QJsonDocument::Compact) {
+            std::fputc('\n', stdout);
+        }
+        std::fflush(stdout);
+        return;
+    }
+    for (const std::string& line : report.lines) {
+        printLine(stdout, line);
+    }
+}
+
+} // namespace tarem::cli

@@ -1,0 +1,94 @@
+#include "cli/verb.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace tarem::cli {
+
+namespace {
+
+std::string choiceList(std::span<const std::string_view> choices) {
+    std::string text;
+    for (std::string_view c : choices) {
+        if (!text.empty()) {
+            text += '|';
+        }
+        text += c;
+    }
+    return text;
+}
+
+// The word as the parameter takes it, or an error.
+std::variant<Arg, std::string> take(const Param& p, const std::string& word) {
+    if (p.kind == ParamKind::Choice) {
+        const auto it = std::find(p.choices.begin(), p.choices.end(), word);
+        if (it == p.choices.end()) {
+            return "'" + word + "' is not one of " + choiceList(p.choices);
+        }
+        return Arg{word, static_cast<int>(it - p.choices.begin())};
+    }
+    int value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc{} || end != word.data() + word.size() || value < p.min || value > p.max) {
+        return std::string(p.name) + " must be a number from " + std::to_string(p.min) + " to " +
+               std::to_string(p.max) + ", not '" + word + "'";
+    }
+    return Arg{word, value};
+}
+
+} // namespace
+
+std::variant<Args, std::string> ParseArgs(const Verb& verb, std::span<const std::string> words) {
+    Args args(verb.params.size());
+    std::size_t next = 0; // the next positional parameter
+    auto positional = [&verb](std::size_t from) {
+        while (from < verb.params.size() && verb.params[from].kind == ParamKind::Flag) {
+            ++from;
+        }
+        return from;
+    };
+    next = positional(0);
+    for (const std::string& word : words) {
+        const auto flag = std::find_if(verb.params.begin(), verb.params.end(), [&](const Param& p) {
+            return p.kind == ParamKind::Flag && p.name == word;
+        });
+        if (flag != verb.params.end()) {
+            args[static_cast<std::size_t>(flag - verb.params.begin())] = Arg{word, 1};
+            continue;
+        }
+        if (word.starts_with("--") || next >= verb.params.size()) {
+            return std::string(verb.name) + ": unexpected '" + word + "'";
+        }
+        auto taken = take(verb.params[next], word);
+        if (auto* error = std::get_if<std::string>(&taken)) {
+            return std::string(verb.name) + ": " + *error;
+        }
+        args[next] = std::get<Arg>(std::move(taken));
+        next = positional(next + 1);
+    }
+    if (next < verb.params.size() && !verb.params[next].optional) {
+        return std::string(verb.name) + ": " + std::string(verb.params[next].name) + " is missing";
+    }
+    return args;
+}
+
+std::string Synopsis(const Verb& verb) {
+    std::string text(verb.name);
+    for (const Param& p : verb.params) {
+        text += ' ';
+        switch (p.kind) {
+        case ParamKind::Choice:
+            text += p.optional ? "[" + choiceList(p.choices) + "]" : choiceList(p.choices);
+            break;
+        case ParamKind::Number:
+            text += p.optional ? "[" + std::string(p.name) + "]" : std::string(p.name);
+            break;
+        case ParamKind::Flag:
+            text += "[" + std::string(p.name) + "]";
+            break;
+        }
+    }
+    return text;
+}
+
+} // namespace tarem::cli

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QJsonObject>
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tarem::cli {
+
+class Session;
+
+// One word of a verb's command line: a choice from a list, a number in a range, or a flag.
+enum class ParamKind { Choice, Number, Flag };
+
+struct Param {
+    ParamKind kind;
+    std::string_view name; // the flag itself ("--watch"), or the placeholder shown ("N")
+    std::span<const std::string_view> choices = {};
+    int min = 0;
+    int max = 0;
+    bool optional = false; // a choice or number that may be left out (a flag always may)
+};
+
+// A parsed word: the text given, and the choice's index, the number, or 1 for a flag given
+// (0 when it was not).
+struct Arg {
+    std::string text;
+    int value = 0;
+};
+using Args = std::vector<Arg>; // one per Param, in the table's order
+
+// What a verb prints: plain lines, and the same facts for --json.
+struct Report {
+    std::vector<std::string> lines;
+    QJsonObject json;
+};
+
+// A verb: it sets the model's controls or presses its buttons as a click would (start),
+// the session waits until the operation is idle again, and report reads the model's texts.
+struct Verb {
+    std::string_view name;
+    std::string_view help;
+    std::span<const Param> params;
+    void (*start)(Session& session, const Args& args);
+    void (*report)(Session& session, const Args& args, Report& out);
+    // The index of the flag that keeps the verb running until it is interrupted, reporting
+    // after every exchange; -1 for none.
+    int watchParam = -1;
+};
+
+// The verb's words parsed against its parameters, or the reason they do not fit.
+std::variant<Args, std::string> ParseArgs(const Verb& verb, std::span<const std::string> words);
+// "loop reset|disarm|arm N", as --help shows it.
+std::string Synopsis(const Verb& verb);
+
+} // namespace tarem::cli

@@ -1,0 +1,202 @@
+#include "cli/verbs.h"
+
+#include "cli/session.h"
+#include "monitor/commands.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <array>
+
+namespace tarem::cli {
+
+namespace {
+
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A cell or caption as the window shows it, without the blanks that lay it out.
+std::string trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+// Every verb's own success line: the traffic log's result line of its last exchange.
+void reportResult(Session& session, Report& out) {
+    const std::string result = ResultLine(session.form().link.log.memo().lines());
+    out.lines.push_back(result);
+    out.json.insert("result", q(result));
+}
+
+// --- ports ---
+
+void startPorts(Session& session, const Args&) {
+    // As a press on the menu bar: the port list is built again.
+    session.form().TeMenuBar1MouseDown();
+}
+
+void reportPorts(Session& session, const Args&, Report& out) {
+    QJsonArray ports;
+    for (const ui::MenuItem* item : session.form().frame.PORT1.items()) {
+        out.lines.push_back(item->caption() + (item->checked() ? "\t*" : ""));
+        ports.append(QJsonObject{{"name", q(item->caption())}, {"current", item->checked()}});
+    }
+    out.json.insert("ports", ports);
+}
+
+// --- status ---
+
+constexpr std::array<Param, 1> StatusParams{{{ParamKind::Flag, "--watch"}}};
+
+void startStatus(Session& session, const Args& args) {
+    auto& page = session.form().status;
+    page.CB_X0.setChecked(args[0].value == 1);
+    page.BUTT_A1.click();
+}
+
+void reportStatus(Session& session, const Args&, Report& out) {
+    auto& page = session.form().status;
+    QJsonArray loops;
+    for (const ui::Grid* grid : {&page.StatusGrid_A, &page.StatusGrid_B}) {
+        for (int row = 1; row < grid->rows(); ++row) {
+            const std::string name = trimmed(grid->cell(0, row));
+            const std::string state = trimmed(grid->cell(1, row));
+            const std::string aspt = trimmed(grid->cell(2, row));
+            out.lines.push_back(name + ": " + state + "; " + trimmed(grid->cell(2, 0)) + ": " +
+                                aspt);
+            loops.append(QJsonObject{{"name", q(name)}, {"state", q(state)}, {"aspt", q(aspt)}});
+        }
+    }
+    QJsonArray outputs;
+    const ui::Grid& grid = page.StatusGrid_C;
+    for (int row = 0; row < grid.rows(); ++row) {
+        const std::string name = trimmed(grid.cell(1, row));
+        const std::string state = trimmed(grid.cell(2, row));
+        out.lines.push_back(name + ": " + state);
+        outputs.append(QJsonObject{{"name", q(name)}, {"state", q(state)}});
+    }
+    out.lines.push_back(page.TeLabel1.caption());
+    out.json.insert("loops", loops);
+    out.json.insert("outputs", outputs);
+    out.json.insert("clock", q(page.TeLabel1.caption()));
+    if (page.PanelClock) {
+        const monitor::TimeOfDay& t = page.PanelClock->panel;
+        out.json.insert("panelTime",
+                        QString::asprintf("%02d:%02d:%02d", t.hour, t.minute, t.second));
+        out.json.insert("dT", page.PanelClock->difference);
+    }
+}
+
+// --- command ---
+
+// The command verb's words and the buttons they press.
+constexpr std::array<std::string_view, 4> CommandNames{"reset", "fault-reset", "sound-off",
+                                                       "sound-off-all"};
+constexpr std::array<std::string_view, 4> CommandButtons{"BUTT_A7", "BUTT_A8", "BUTT_A6",
+                                                         "BUTT_A9"};
+constexpr std::array<Param, 1> CommandParams{{{ParamKind::Choice, "COMMAND", CommandNames}}};
+
+void startCommand(Session& session, const Args& args) {
+    const std::string_view button = CommandButtons.at(static_cast<std::size_t>(args[0].value));
+    const auto* command =
+        std::find_if(monitor::Commands.begin(), monitor::Commands.end(),
+                     [button](const monitor::Command& c) { return c.button == button; });
+    if (command != monitor::Commands.end() && command->broadcast) {
+        session.expectNoAnswer();
+    }
+    session.control<ui::Button>(button).click();
+}
+
+void reportCommand(Session& session, const Args&, Report& out) {
+    reportResult(session, out);
+}
+
+// --- loop ---
+
+// The loop verb's words, in the order of the status page's mode boxes.
+constexpr std::array<std::string_view, 3> LoopModeNames{"reset", "disarm", "arm"};
+static_assert(LoopModeNames.size() == monitor::LoopModes.size());
+constexpr std::array<Param, 2> LoopParams{{
+    {ParamKind::Choice, "MODE", LoopModeNames},
+    {ParamKind::Number, "N", {}, 1, static_cast<int>(monitor::LoopButtons.size())},
+}};
+
+void startLoop(Session& session, const Args& args) {
+    const auto& mode = monitor::LoopModes.at(static_cast<std::size_t>(args[0].value));
+    // Checking a mode box unchecks the other two, as a click on it does.
+    session.control<ui::CheckBox>(mode.box).setChecked(true);
+    const auto& button = monitor::LoopButtons.at(static_cast<std::size_t>(args[1].value - 1));
+    session.control<ui::Button>(button.name).click();
+}
+
+// --- address ---
+
+constexpr std::array<Param, 1> AddressParams{{{ParamKind::Number, "NEW", {}, 1, 247}}};
+
+void startAddress(Session& session, const Args& args) {
+    auto& settings = session.form().connection;
+    settings.TeSpinEdit2.setValue(args[0].value);
+    settings.BUTT_B1.click();
+}
+
+void reportLinkSettings(Session& session, const Args&, Report& out) {
+    auto& form = session.form();
+    const std::string& address = form.connection.TeLabel5.caption();
+    const std::string& device = form.frame.StatusBar1.panelText(2);
+    const std::string& local = form.frame.StatusBar1.panelText(1);
+    out.lines = {address, device, local};
+    out.json.insert("address", q(address));
+    out.json.insert("device", q(device));
+    out.json.insert("local", q(local));
+    out.json.insert("panelAddress", form.link.state.DeviceAddress);
+}
+
+// --- panel-baud ---
+
+constexpr auto BaudChoices = [] {
+    std::array<std::string_view, link::BaudTexts.size()> texts{};
+    std::copy(link::BaudTexts.begin(), link::BaudTexts.end(), texts.begin());
+    return texts;
+}();
+constexpr std::array<Param, 1> PanelBaudParams{{{ParamKind::Choice, "RATE", BaudChoices}}};
+
+void startPanelBaud(Session& session, const Args& args) {
+    auto& combo = session.form().connection.TeSComboBox1;
+    if (combo.itemIndex() == args[0].value) {
+        // The list already shows the rate: choosing it again is still a choice to send.
+        combo.onChange(combo);
+    } else {
+        combo.setItemIndex(args[0].value);
+    }
+}
+
+constexpr std::array<Verb, 6> Verbs{{
+    {"ports", "list the serial ports (* marks the one in use)", {}, startPorts, reportPorts},
+    {"status", "read the panel's state once, or every second until interrupted", StatusParams,
+     startStatus, reportStatus, 0},
+    {"command", "panel reset, fault reset, sound off, or sound off at every panel", CommandParams,
+     startCommand, reportCommand},
+    {"loop", "reset, disarm or arm loop N (1 to 16)", LoopParams, startLoop, reportCommand},
+    {"address", "give the panel the address NEW (1 to 247)", AddressParams, startAddress,
+     reportLinkSettings},
+    {"panel-baud", "set the panel's baud rate; the PC port follows", PanelBaudParams,
+     startPanelBaud, reportLinkSettings},
+}};
+
+} // namespace
+
+std::span<const Verb> AllVerbs() {
+    return Verbs;
+}
+
+const Verb* FindVerb(std::string_view name) {
+    const auto* it =
+        std::find_if(Verbs.begin(), Verbs.end(), [name](const Verb& v) { return v.name == name; });
+    return it != Verbs.end() ? it : nullptr;
+}
+
+} // namespace tarem::cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFile>
+
+#include <string>
+#include <string_view>
+
+namespace tarem::qt {
+
+// The session's traffic file: lines appended to the file, each written through to the
+// system at once, so the record survives whatever happens to the program afterwards.
+class TrafficFile {
+public:
+    // Opens the file for appending, creating it when needed; false with the reason in error.
+    bool open(const std::string& path, std::string& error);
+    // Appends the line and a line end. The first line the file cannot take is reported on
+    // standard error; the session goes on without its record.
+    void append(std::string_view line);
+
+private:
+    QFile file_;
+    bool failed_ = false;
+};
+
+} // namespace tarem::qt

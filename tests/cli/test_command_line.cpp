@@ -1,0 +1,107 @@
+#include "cli/options.h"
+#include "cli/verbs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarem::cli {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::variant<Invocation, std::string> parse(std::vector<std::string> words) {
+    return ParseCommandLine(words);
+}
+
+TEST(CommandLine, OptionsStandBeforeOrAfterTheVerbAndTakeTheWindowsValues) {
+    const auto parsed =
+        parse({"--port", "/dev/pts/3", "loop", "--baud", "19200", "arm", "16", "--address", "12",
+               "--extra-wait", "--log", "--json", "--traffic-file", "t.txt"});
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed)) << std::get<std::string>(parsed);
+    const auto& call = std::get<Invocation>(parsed);
+    EXPECT_EQ(call.options.port, "/dev/pts/3");
+    EXPECT_EQ(call.options.baudIndex, 5);
+    EXPECT_EQ(call.options.address, 12);
+    EXPECT_TRUE(call.options.extraWait && call.options.log && call.options.json);
+    EXPECT_EQ(call.options.trafficFile, "t.txt");
+    ASSERT_EQ(call.verb, FindVerb("loop"));
+    ASSERT_EQ(call.args.size(), 2U);
+    EXPECT_EQ(call.args[0].value, 2); // arm, the third mode box
+    EXPECT_EQ(call.args[1].value, 16);
+}
+
+TEST(CommandLine, VerbWordsAndFlagsAreParsedByTheVerbsTable) {
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<int> values;
+    };
+    const std::vector<Case> cases{
+        {{"status"}, {0}},
+        {{"status", "--watch"}, {1}},
+        {{"command", "sound-off-all"}, {3}},
+        {{"loop", "reset", "1"}, {0, 1}},
+        {{"address", "247"}, {247}},
+        {{"panel-baud", "1200"}, {0}},
+        {{"ports"}, {}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse(c.words);
+        ASSERT_TRUE(std::holds_alternative<Invocation>(parsed)) << c.words[0];
+        std::vector<int> values;
+        for (const Arg& a : std::get<Invocation>(parsed).args) {
+            values.push_back(a.value);
+        }
+        EXPECT_EQ(values, c.values) << c.words[0];
+    }
+}
+
+TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{}, "no verb"},
+        {{"--frobnicate", "status"}, "unknown option '--frobnicate'"},
+        {{"reboot"}, "unknown verb 'reboot'"},
+        {{"status", "--port"}, "--port needs PORT"},
+        {{"--baud", "9601", "status"}, "bad --baud '9601'"},
+        {{"--address", "0", "status"}, "bad --address '0'"},
+        {{"--address", "248", "status"}, "bad --address '248'"},
+        {{"--address", "12x", "status"}, "bad --address '12x'"},
+        {{"--demo", "--port", "ttyS0", "status"}, "exclude each other"},
+        {{"status", "--wach"}, "status: unexpected '--wach'"},
+        {{"command"}, "command: COMMAND is missing"},
+        {{"command", "restart"}, "'restart' is not one of reset|fault-reset|sound-off"},
+        {{"loop", "arm"}, "loop: N is missing"},
+        {{"loop", "arm", "0"}, "N must be a number from 1 to 16, not '0'"},
+        {{"loop", "arm", "17"}, "not '17'"},
+        {{"loop", "arm", "3", "4"}, "loop: unexpected '4'"},
+        {{"address", "-1"}, "NEW must be a number from 1 to 247"},
+        {{"panel-baud", "115200"}, "'115200' is not one of 1200|"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse(c.words);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.error;
+        EXPECT_THAT(std::get<std::string>(parsed), HasSubstr(c.error));
+    }
+}
+
+TEST(CommandLine, HelpAndVersionNeedNoVerbAndHelpListsEveryVerb) {
+    for (const char* word : {"--help", "--version"}) {
+        const auto parsed = parse({word});
+        ASSERT_TRUE(std::holds_alternative<Invocation>(parsed)) << word;
+        EXPECT_EQ(std::get<Invocation>(parsed).verb, nullptr);
+    }
+    const std::string help = HelpText();
+    for (const Verb& verb : AllVerbs()) {
+        EXPECT_THAT(help, HasSubstr("  " + Synopsis(verb))) << verb.name;
+    }
+    EXPECT_THAT(help, HasSubstr("loop reset|disarm|arm N"));
+}
+
+} // namespace
+} // namespace tarem::cli
