@@ -10,6 +10,8 @@ packages=(
   libgl-dev
   fonts-dejavu-core
   mbpoll
+  dpkg-dev file
+  xvfb xauth
 )
 
 missing=()

@@ -8,3 +8,4 @@ cmake --build --preset ci
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 0700 "$XDG_RUNTIME_DIR"
 ctest --preset ci --timeout 300 -j2
+bash scripts/package-test.sh

@@ -13,6 +13,8 @@
 
 #include <QTimer>
 
+#include <tarem_version.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -28,6 +30,7 @@ constexpr const char* Usage = R"(Usage: tarem-service [--demo] [--screenshot DIR
   --screenshot DIR  render every page to DIR/<n>-<page>.png without a display, then exit
                     (in demo mode after a first status read)
   --help            show this text
+  --version         show the program's version
 )";
 
 struct Options {
@@ -48,6 +51,10 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
                 return std::nullopt;
             }
             options.screenshotDir = argv[++i];
+        } else if (arg == "--version") {
+            std::puts("tarem-service " TAREM_VERSION);
+            exitCode = 0;
+            return std::nullopt;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(Usage, stdout);
             exitCode = 0;

@@ -23,6 +23,7 @@ struct Options {
     bool bootloader = false;
     bool verbose = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses the command line (without the program name); on failure error says why.
