@@ -18,7 +18,7 @@ if(TARGET tarem-service)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarem-service.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarem-service)
 
 # Every program answers --version with the project's version.
 if(BUILD_TESTING)

@@ -100,11 +100,12 @@ bool MainWindow::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     switch (event->type()) {
     case QEvent::WindowActivate:
+        refitToFrame();
         form_.FormActivate();
         break;
     case QEvent::Show:
     case QEvent::Move:
-        // A window manager tells the frame's size only once the window is shown.
+        // A window manager tells the frame's size only once it has framed the window.
         refitToFrame();
         break;
     default:
