@@ -35,9 +35,13 @@ for file in /usr/share/applications/tarem-service.desktop \
   [ -f "$file" ] || { echo "missing $file" >&2; exit 1; }
 done
 
-# The installed window starts and draws its pages (offscreen, no display needed).
+# The installed window starts, finds the installed simulator for its demo panel and draws
+# its pages after a status read (offscreen, no display needed).
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
-XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$shots}" /usr/bin/tarem-service --screenshot "$shots" 2>/dev/null
-[ "$(ls "$shots"/*.png | wc -l)" -eq 6 ] || { echo "the installed window drew no pages" >&2; exit 1; }
+chmod 0700 "$shots"
+complaints=$(XDG_RUNTIME_DIR="$shots" /usr/bin/tarem-service --demo --screenshot "$shots/pages" 2>&1 \
+  | grep '^tarem-service:' || true)
+[ -z "$complaints" ] || { echo "$complaints" >&2; exit 1; }
+[ "$(ls "$shots"/pages/*.png | wc -l)" -eq 6 ] || { echo "the installed window drew no pages" >&2; exit 1; }
 echo "Package installed and its programs run."
