@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
 
     qt::Application application(argc, argv);
     qt::Application::setFont(qt::UiFont());
+    qt::Application::setApplicationVersion(QStringLiteral(TAREM_VERSION));
+    // The desktop matches the window to its installed entry, and so to its icon.
+    qt::Application::setDesktopFileName(QStringLiteral("tarem-service"));
 
     qt::QtEventLoop loop;
     qt::QtSerialPort port;

@@ -218,6 +218,16 @@ TEST_F(MainWindowTest, TabWalksTheLoopButtonsRowByRow) {
     EXPECT_EQ(loopButtons, expected);
 }
 
+TEST_F(MainWindowTest, CtrlTabShowsTheNextPage) {
+    window.start(1080);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QPushButton* button = widget<QPushButton>("BUTT_A1");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form.frame.TePageControl1.activePage(), &form.frame.TeTabSheet2);
+}
+
 TEST_F(MainWindowTest, AClickSelectsAStatusRowOrOneArchiveCell) {
     window.start(1080);
     window.show();
