@@ -37,6 +37,6 @@ if(XVFB_RUN)
     add_test(NAME qt_screen_xvfb_${size}
              COMMAND ${XVFB_RUN} -a -s "-screen 0 ${size}x24" $<TARGET_FILE:qt_screen_tests>)
     set_tests_properties(qt_screen_xvfb_${size} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=xcb;TAREM_SCREENSHOT_DIR=${screenshot_dir}/xvfb")
+      "QT_QPA_PLATFORM=xcb;TAREM_SCREENSHOT_DIR=${screenshot_dir}/xvfb;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan-system-libraries.supp")
   endforeach()
 endif()
