@@ -11,6 +11,8 @@ packages=(
   fonts-dejavu-core
   mbpoll
   clang libclang-rt-14-dev
+  dpkg-dev file
+  xvfb xauth
 )
 
 missing=()

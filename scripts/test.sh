@@ -10,6 +10,9 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 0700 "$XDG_RUNTIME_DIR"
 ctest --preset ci --timeout 300 -j2
 
+# The package: built, installed and its programs run from the installed paths.
+bash scripts/package-test.sh
+
 # A bounded fuzzing run of reception and dispatch.
 bash scripts/fuzz.sh 60
 

@@ -18,7 +18,7 @@ TForm1::TForm1(ui::EventLoop& loop, link::SerialPort& port, Services services)
 }
 
 void TForm1::FormCreate(int screenHeight) {
-    fitToScreen(screenHeight);
+    FitToScreen(screenHeight);
 
     auto& s = link.state;
     s.ReceivedCount = 0;
@@ -36,10 +36,14 @@ void TForm1::FormCreate(int screenHeight) {
     ports.DiscoverPorts();
 }
 
-void TForm1::fitToScreen(int screenHeight) {
-    if (screenHeight - ScreenReserve < height_) {
+void TForm1::FitToScreen(int screenHeight) {
+    // The whole window counts, not only its client area: on a 768-pixel screen the client
+    // area alone fits, but with the title and menu bars the status bar falls off the screen.
+    height_ = ui::WindowFrame::ClientHeight + frameHeight;
+    width_ = ui::WindowFrame::ClientWidth;
+    scrollable_ = screenHeight - ScreenReserve < height_;
+    if (scrollable_) {
         height_ = screenHeight - ScreenReserve;
-        scrollable_ = true;
         // The contents are taller than the window now, so the vertical scroll bar shows.
         width_ += scrollBarWidth;
     }

@@ -56,6 +56,9 @@ public:
 
     // The width of the system's vertical scroll bar, set by the front end before FormCreate.
     int scrollBarWidth = 17;
+    // What the window adds to its client area's height: title bar, borders and menu bar. Set
+    // by the front end before FormCreate; the whole window must fit on the screen.
+    int frameHeight = 0;
     // Gives the keyboard focus to the menu bar; set by the front end.
     std::function<void()> focusMenuBar;
 
@@ -66,13 +69,17 @@ public:
     // A mouse press on the menu bar rebuilds the port list.
     void TeMenuBar1MouseDown();
 
-    // FormCreate found the screen too low for the window: its contents scroll.
+    // Fits the window to a screen of the given height, as FormCreate does first; the front
+    // end calls it again when it learns the real frameHeight only once the window is shown.
+    void FitToScreen(int screenHeight);
+
+    // The screen is too low for the window: its contents scroll.
     bool scrollable() const { return scrollable_; }
+    // The outer size of the window, frameHeight included.
     int windowHeight() const { return height_; }
     int windowWidth() const { return width_; }
 
 private:
-    void fitToScreen(int screenHeight);
     void applyBaudIndex();
 
     bool scrollable_ = false;

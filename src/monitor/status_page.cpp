@@ -39,6 +39,7 @@ void fillLoopGrid(ui::Grid& grid, int firstLoop) {
 
 void shapeGrid(ui::Grid& grid, int x, int y, std::array<int, GridColumns> widths) {
     grid.setFixed(1, 0);
+    grid.setRowSelect(true);
     int total = 4;
     for (int c = 0; c < GridColumns; ++c) {
         grid.setColumnWidth(c, widths[static_cast<std::size_t>(c)]);

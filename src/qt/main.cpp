@@ -16,6 +16,8 @@
 
 #include <QTimer>
 
+#include <tarem_version.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -34,6 +36,7 @@ constexpr const char* Usage =
   --screenshot DIR     render every page to DIR/<n>-<page>.png without a display, then exit
                        (in demo mode after a first status read)
   --help               show this text
+  --version            show the program's version
 )";
 
 struct Options {
@@ -62,6 +65,10 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
                 return std::nullopt;
             }
             options.trafficFile = argv[++i];
+        } else if (arg == "--version") {
+            std::puts("tarem-service " TAREM_VERSION);
+            exitCode = 0;
+            return std::nullopt;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(Usage, stdout);
             exitCode = 0;
@@ -113,6 +120,9 @@ int main(int argc, char** argv) {
 
     qt::Application application(argc, argv);
     qt::Application::setFont(qt::UiFont());
+    qt::Application::setApplicationVersion(QStringLiteral(TAREM_VERSION));
+    // The desktop matches the window to its installed entry, and so to its icon.
+    qt::Application::setDesktopFileName(QStringLiteral("tarem-service"));
 
     qt::QtEventLoop loop;
     qt::QtSerialPort port;

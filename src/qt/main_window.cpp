@@ -1,6 +1,7 @@
 #include "qt/main_window.h"
 
 #include "qt/fonts.h"
+#include "qt/tab_order.h"
 
 #include <QEvent>
 #include <QMenuBar>
@@ -8,6 +9,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace tarem::qt {
 
@@ -27,6 +31,7 @@ MainWindow::MainWindow(app::TForm1& form)
     binder_ = std::make_unique<Binder>(form_.frame.Form1, *content_);
     binder_->bindMenus(form_.frame.TeMenuBar1, *menuBar());
     Binder::onMenuBarPress(*menuBar(), [this] { form_.TeMenuBar1MouseDown(); });
+    SetReadingTabOrder(*content_);
 
     form_.scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     form_.focusMenuBar = [this] { menuBar()->setFocus(Qt::ActiveWindowFocusReason); };
@@ -43,29 +48,68 @@ void MainWindow::start() {
 }
 
 void MainWindow::start(int screenHeight) {
+    screenHeight_ = screenHeight;
+    decoration_ = decorationHeight();
+    form_.frameHeight = menuBar()->sizeHint().height() + decoration_;
     form_.FormCreate(screenHeight);
     fixSize();
-    if (const QScreen* screen = this->screen()) {
-        move(screen->availableGeometry().center() - rect().center());
+    centre();
+}
+
+int MainWindow::decorationHeight() const {
+    const QWindow* handle = windowHandle();
+    if (handle == nullptr) {
+        return 0;
     }
+    const QMargins margins = handle->frameMargins();
+    return margins.top() + margins.bottom();
+}
+
+void MainWindow::refitToFrame() {
+    const int decoration = decorationHeight();
+    if (screenHeight_ == 0 || decoration == decoration_) {
+        return;
+    }
+    decoration_ = decoration;
+    form_.frameHeight = menuBar()->sizeHint().height() + decoration_;
+    form_.FitToScreen(screenHeight_);
+    fixSize();
+    centre();
 }
 
 void MainWindow::fixSize() {
-    const int menuHeight = menuBar()->sizeHint().height();
-    if (form_.scrollable()) {
-        // The window is as high as the screen allows; its contents scroll under it.
-        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        setFixedSize(form_.windowWidth(), form_.windowHeight());
-    } else {
-        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setFixedSize(form_.windowWidth(), menuHeight + form_.windowHeight());
+    // The model's height is the whole window's; the frame is the window system's to add.
+    scroll_->setVerticalScrollBarPolicy(form_.scrollable() ? Qt::ScrollBarAlwaysOn
+                                                           : Qt::ScrollBarAlwaysOff);
+    setFixedSize(form_.windowWidth(), form_.windowHeight() - decoration_);
+}
+
+void MainWindow::centre() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        return;
     }
+    // Centred on the free part of the screen, but never with the title bar above it.
+    const QRect free = screen->availableGeometry();
+    const QSize outer(width(), height() + decoration_);
+    const QPoint topLeft = free.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    move(std::max(topLeft.x(), free.left()), std::max(topLeft.y(), free.top()));
 }
 
 bool MainWindow::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        refitToFrame();
         form_.FormActivate();
+        break;
+    case QEvent::Show:
+    case QEvent::Move:
+        // A window manager tells the frame's size only once it has framed the window.
+        refitToFrame();
+        break;
+    default:
+        break;
     }
     return handled;
 }

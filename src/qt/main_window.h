@@ -20,7 +20,8 @@ public:
     ~MainWindow() override;
 
     // Runs the window model's creation steps for the screen the window opens on, then
-    // fixes the window's size (scrolling when the screen is too low) and centres it.
+    // fixes the window's size (scrolling when the whole window, frame and menu bar
+    // included, is too high for the screen) and centres it.
     void start();
     // Runs the creation steps for a screen of the given height.
     void start(int screenHeight);
@@ -33,12 +34,19 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Title bar and borders, as far as the window system has told them.
+    int decorationHeight() const;
+    // Fits the window again once the window system has added a frame of another height.
+    void refitToFrame();
     void fixSize();
+    void centre();
 
     app::TForm1& form_;
     QScrollArea* scroll_;
     QWidget* content_;
     std::unique_ptr<Binder> binder_;
+    int screenHeight_ = 0;
+    int decoration_ = 0;
 };
 
 } // namespace tarem::qt

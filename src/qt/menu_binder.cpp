@@ -15,6 +15,14 @@ QString text(const ui::MenuItem& item) {
     return QString::fromStdString(item.caption());
 }
 
+// A menu of the menu bar opens with Alt and its first letter unless its caption marks
+// another one.
+QString menuBarText(const ui::MenuItem& item) {
+    const QString caption = text(item);
+    return caption.contains(QLatin1Char('&')) || caption.isEmpty() ? caption
+                                                                   : QLatin1Char('&') + caption;
+}
+
 } // namespace
 
 MenuBinder::MenuBinder(ui::MenuItem& bar, QMenuBar& menuBar) {
@@ -36,7 +44,7 @@ std::unique_ptr<MenuBinder::Node> MenuBinder::bind(ui::MenuItem& item, QWidget* 
         node->action = new QAction(container);
         node->action->setSeparator(true);
     } else if (!item.items().empty() || qobject_cast<QMenuBar*>(container) != nullptr) {
-        node->menu = new QMenu(text(item), container);
+        node->menu = new QMenu(container);
         node->action = node->menu->menuAction();
     } else {
         node->action = new QAction(text(item), container);
@@ -57,7 +65,8 @@ void MenuBinder::sync(Node& node) {
     ui::MenuItem& item = *node.item;
     if (node.action != nullptr) {
         const QSignalBlocker blocker(node.action);
-        node.action->setText(text(item));
+        const bool onMenuBar = qobject_cast<QMenuBar*>(node.container.data()) != nullptr;
+        node.action->setText(onMenuBar ? menuBarText(item) : text(item));
         node.action->setEnabled(item.enabled());
         // Only a checked item is checkable: no empty check box beside the others.
         node.action->setCheckable(item.checked());

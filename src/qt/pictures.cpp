@@ -1,9 +1,13 @@
 #include "qt/pictures.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <array>
 #include <utility>
@@ -12,6 +16,7 @@ namespace tarem::qt {
 
 namespace {
 
+// The pictures are drawn on a 32 x 32 canvas and scaled to whatever size is asked.
 constexpr int Size = 32;
 
 // A loudspeaker crossed out in red: the sound is switched off.
@@ -58,18 +63,53 @@ constexpr std::array<std::pair<std::string_view, Painter>, 2> Pictures{{
     {"refresh", &drawRefresh},
 }};
 
+// Draws its picture as vectors at every size and device pixel ratio asked, so a button's
+// picture stays sharp on a scaled screen.
+class PictureEngine final : public QIconEngine {
+public:
+    explicit PictureEngine(Painter draw) : paint_(draw) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode /*mode*/,
+               QIcon::State /*state*/) override {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / double(Size), rect.height() / double(Size));
+        paint_(*painter);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter painter(&pixmap);
+            paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        }
+        if (mode == QIcon::Disabled) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            return QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        return pixmap;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+        return size;
+    }
+
+    QIconEngine* clone() const override { return new PictureEngine(paint_); }
+
+private:
+    Painter paint_;
+};
+
 } // namespace
 
 QIcon PictureIcon(std::string_view picture) {
     for (const auto& [name, paint] : Pictures) {
         if (name == picture) {
-            QPixmap pixmap(Size, Size);
-            pixmap.fill(Qt::transparent);
-            QPainter p(&pixmap);
-            p.setRenderHint(QPainter::Antialiasing);
-            paint(p);
-            p.end();
-            return QIcon(pixmap);
+            return QIcon(new PictureEngine(paint));
         }
     }
     return {};

@@ -74,8 +74,7 @@ GridView::GridView(ui::Grid& grid, QWidget* parent)
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->setFocusPolicy(Qt::NoFocus);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setWordWrap(false);
 }
 
@@ -93,6 +92,8 @@ void GridView::syncContent() {
         rows > 0 ? std::clamp((model_.geometry().height - frame) / rows, 18, 24) : 24;
     table_->verticalHeader()->setMinimumSectionSize(1);
     table_->verticalHeader()->setDefaultSectionSize(rowHeight);
+    table_->setSelectionBehavior(model_.rowSelect() ? QAbstractItemView::SelectRows
+                                                    : QAbstractItemView::SelectItems);
     const std::pair fixed{model_.fixedColumns(), model_.fixedRows()};
     const bool fixedChanged = fixed != shownFixed_;
     shownFixed_ = fixed;
@@ -106,9 +107,11 @@ void GridView::syncContent() {
                 table_->setItem(r, c, item);
             }
             if (fixedChanged) {
-                // Fixed cells are the grid's titles: shaded like buttons.
+                // Fixed cells are the grid's titles: shaded like buttons, never selected.
                 const bool isFixed = c < fixed.first || r < fixed.second;
                 item->setBackground(isFixed ? fixedBrush : QBrush());
+                item->setFlags(isFixed ? Qt::ItemIsEnabled
+                                       : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             }
             const QString text = QString::fromStdString(model_.cell(c, r));
             if (item->text() != text) {

@@ -7,6 +7,8 @@
 #include "sim/stop_signals.h"
 #include "sim/tty.h"
 
+#include <tarem_version.h>
+
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -54,6 +56,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(HelpText, stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::puts("tarem-panel-sim " TAREM_VERSION);
         return 0;
     }
     PanelSimulator panel;

@@ -47,6 +47,7 @@ Options:
                     assembled with this packed image file and say whether they match
   --verbose         log every request and answer in hex on standard error
   --help            show this text
+  --version         show the program's version
 
 Exit status: 0 after SIGINT or SIGTERM, 1 when the port cannot be opened or fails,
 2 for a bad option.
@@ -120,6 +121,10 @@ std::optional<Options> parseOptions(std::span<const std::string_view> args, std:
         const std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            o.version = true;
             continue;
         }
         if (arg == "--bootloader") {

@@ -32,6 +32,7 @@ struct Options {
     std::optional<std::string> expectImage;
     bool verbose = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses the command line (without the program name); on failure error says why.

@@ -20,6 +20,12 @@ public:
         fixedRows_ = rows;
         notify();
     }
+    // A click selects the whole row instead of one cell; fixed cells are never selected.
+    bool rowSelect() const { return rowSelect_; }
+    void setRowSelect(bool rowSelect) {
+        rowSelect_ = rowSelect;
+        notify();
+    }
     int columnWidth(int column) const { return widths_.at(static_cast<std::size_t>(column)); }
     void setColumnWidth(int column, int width) {
         widths_.at(static_cast<std::size_t>(column)) = width;
@@ -31,6 +37,7 @@ private:
     int rows_;
     int fixedColumns_ = 0;
     int fixedRows_ = 0;
+    bool rowSelect_ = false;
     std::vector<std::string> cells_;
     std::vector<int> widths_;
 };

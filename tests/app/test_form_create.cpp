@@ -57,23 +57,42 @@ TEST(FormCreate, BringsTheWindowToItsStartStateWithoutSendingAnything) {
 TEST(FormCreate, ALowScreenMakesTheWindowScroll) {
     struct Case {
         int screenHeight;
+        int frameHeight; // title bar, borders and menu bar around the 710-pixel client area
         bool scrollable;
         int height;
         int width;
     };
     const Case cases[] = {
-        {700, true, 675, 866 + 17},
-        {734, true, 709, 866 + 17},
-        {735, false, 710, 866},
-        {1080, false, 710, 866},
+        {700, 0, true, 675, 866 + 17},
+        {734, 0, true, 709, 866 + 17},
+        {735, 0, false, 710, 866},
+        {1080, 0, false, 710, 866},
+        // A 768-pixel laptop screen: the client area alone would fit, the whole window not.
+        {768, 52, true, 743, 866 + 17},
+        {787, 52, false, 762, 866},
+        {786, 52, true, 761, 866 + 17},
+        {600, 52, true, 575, 866 + 17},
     };
     for (const Case& c : cases) {
         test::Window w;
+        w.form.frameHeight = c.frameHeight;
         w.form.FormCreate(c.screenHeight);
         EXPECT_EQ(w.form.scrollable(), c.scrollable) << c.screenHeight;
         EXPECT_EQ(w.form.windowHeight(), c.height) << c.screenHeight;
         EXPECT_EQ(w.form.windowWidth(), c.width) << c.screenHeight;
     }
+}
+
+TEST(FormCreate, FittingAgainWithTheRealFrameUndoesAnEarlierFit) {
+    test::Window w;
+    w.form.frameHeight = 60;
+    w.form.FormCreate(768);
+    ASSERT_TRUE(w.form.scrollable());
+    w.form.frameHeight = 20;
+    w.form.FitToScreen(768);
+    EXPECT_FALSE(w.form.scrollable());
+    EXPECT_EQ(w.form.windowHeight(), 730);
+    EXPECT_EQ(w.form.windowWidth(), 866);
 }
 
 TEST(FormCreate, EachPressOnTheMenuBarRebuildsThePortList) {

@@ -236,7 +236,8 @@ TEST_F(BinderTest, MenusFollowTheModelAndTheirActionsClickIt) {
     for (QAction* a : window.menuBar()->actions()) {
         menus << a->text();
     }
-    EXPECT_EQ(menus, QStringList({"Connection", "Search", "Upgrade"}));
+    // The menus of the menu bar open with Alt and their first letter.
+    EXPECT_EQ(menus, QStringList({"&Connection", "&Search", "&Upgrade"}));
     EXPECT_TRUE(action("CustomItem8")->isChecked());
 
     int clicks = 0;

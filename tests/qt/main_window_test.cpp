@@ -10,6 +10,7 @@
 #include "ui/virtual_event_loop.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -37,6 +39,13 @@ class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() { lister.ports = std::vector<std::string>{"ttyS7", "ttyUSB0"}; }
 
+    // Alt and a letter, Cyrillic ones included, as the keyboard sends them.
+    void altKey(QChar letter) {
+        const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
+        const QString text = letter.toLower();
+        QTest::sendKeyEvent(QTest::Press, &window, key, text, Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, &window, key, text, Qt::AltModifier);
+    }
     template <class W> W* widget(const char* name) {
         W* w = window.content()->findChild<W*>(QString::fromUtf8(name));
         EXPECT_NE(w, nullptr) << name;
@@ -88,7 +97,8 @@ TEST_F(MainWindowTest, ScrollsOnAScreenTooLow) {
     window.start(700);
     window.show();
 
-    EXPECT_EQ(window.height(), 675);
+    // The whole window, frame included, is 25 pixels lower than the screen.
+    EXPECT_EQ(window.frameGeometry().height(), 675);
     EXPECT_TRUE(window.scrollArea()->verticalScrollBar()->isVisible());
     EXPECT_EQ(window.width(), 866 + window.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     EXPECT_EQ(window.content()->size(), QSize(866, 710));
@@ -145,6 +155,100 @@ TEST_F(MainWindowTest, PressOnTheMenuBarRebuildsThePortList) {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, connection);
 
     EXPECT_THAT(portItems(), ElementsAre("ttyS7", "ttyUSB0", "ttyACM0"));
+}
+
+TEST_F(MainWindowTest, AltAndAButtonsLetterPressesTheButtonOfThePageShown) {
+    // These pages each have one "&ЗАПРОС ПАРАМЕТРОВ" button: only the shown page's is pressed.
+    struct Case {
+        ui::TabSheet& page;
+        ui::Button& button;
+    };
+    const Case cases[] = {
+        {form.frame.TeTabSheet3, form.status.BUTT_A1},
+        {form.frame.TeTabSheet2, form.parameters.BUTT_A2},
+        {form.frame.TeTabSheet1, form.loops.BUTT_C1},
+    };
+    std::vector<std::string> pressed;
+    for (const Case& c : cases) {
+        c.button.onClick = [&pressed](ui::Object& sender) { pressed.push_back(sender.name()); };
+    }
+    window.start(1080);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (const Case& c : cases) {
+        form.frame.TePageControl1.selectPage(c.page);
+        loop.advance(5000);
+        pressed.clear();
+        altKey(QChar(u'З'));
+        // A mnemonic presses its button as a click does, shown down for a moment.
+        EXPECT_TRUE(QTest::qWaitFor([&pressed] { return !pressed.empty(); }, 1000));
+        EXPECT_THAT(pressed, ElementsAre(c.button.name())) << c.page.name();
+    }
+}
+
+TEST_F(MainWindowTest, AltAndAMenusFirstLetterOpensIt) {
+    window.start(1080);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (const char* menu : {"CustomItem1", "CustomItem4", "CustomItem2"}) {
+        QMenu* expected = window.menuBar()->findChild<QAction*>(menu)->menu();
+        ASSERT_NE(expected, nullptr) << menu;
+        altKey(expected->title().at(expected->title().indexOf('&') + 1));
+        EXPECT_EQ(QApplication::activePopupWidget(), expected) << menu;
+        expected->close();
+    }
+}
+
+TEST_F(MainWindowTest, TabWalksTheLoopButtonsRowByRow) {
+    window.start(1080);
+    window.show();
+    QStringList loopButtons;
+    QWidget* start = widget<QPushButton>("BUTT_A1");
+    for (QWidget* w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain()) {
+        if (w->objectName().startsWith("BUTT_X")) {
+            loopButtons << w->objectName();
+        }
+    }
+    QStringList expected;
+    for (const char row : {'A', 'B', 'C', 'D'}) {
+        for (const char column : {'1', '2', '3', '4'}) {
+            expected << QStringLiteral("BUTT_X%1%2").arg(column).arg(row);
+        }
+    }
+    EXPECT_EQ(loopButtons, expected);
+}
+
+TEST_F(MainWindowTest, CtrlTabShowsTheNextPage) {
+    window.start(1080);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QPushButton* button = widget<QPushButton>("BUTT_A1");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form.frame.TePageControl1.activePage(), &form.frame.TeTabSheet2);
+}
+
+TEST_F(MainWindowTest, AClickSelectsAStatusRowOrOneArchiveCell) {
+    window.start(1080);
+    window.show();
+    const auto clickCell = [](QTableWidget* table, int row, int column) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualItemRect(table->item(row, column)).center());
+        QList<QPair<int, int>> cells;
+        for (const QTableWidgetItem* item : table->selectedItems()) {
+            cells.append({item->row(), item->column()});
+        }
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    };
+    // The whole row but its fixed title cell.
+    using Cells = QList<QPair<int, int>>;
+    EXPECT_EQ(clickCell(widget<QTableWidget>("StatusGrid_A"), 3, 1), Cells({{3, 1}, {3, 2}}));
+    EXPECT_EQ(clickCell(widget<QTableWidget>("StatusGrid_C"), 4, 2), Cells({{4, 1}, {4, 2}}));
+    EXPECT_EQ(clickCell(widget<QTableWidget>("StatusGrid_B"), 5, 0), Cells());
+
+    form.frame.TePageControl1.selectPage(form.frame.TeTabSheet5);
+    EXPECT_EQ(clickCell(widget<QTableWidget>("FileGrid"), 2, 3), Cells({{2, 3}}));
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the CI build, installs it with apt-get as a user would,
+# and runs the installed programs from their installed paths.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build/ci
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+rm -f "$build"/tarem-service_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/tarem-service_*.deb)
+echo "Package: $deb"
+dpkg-deb --field "$deb" Depends
+
+# A package of the same version installed earlier would be kept as it is: remove it first.
+if dpkg-query -W -f='${Status}' tarem-service 2>/dev/null | grep -q 'install ok installed'; then
+  "${sudo_cmd[@]}" apt-get remove -y -qq tarem-service >/dev/null
+fi
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "./$deb" >/dev/null
+
+version=$(sed -n 's/^project(.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+for program in tarem-service tarem-panel-sim; do
+  path=/usr/bin/$program
+  "$path" --help | head -n 1
+  [ "$("$path" --version)" = "$program $version" ] || {
+    echo "$path --version does not print \"$program $version\"" >&2
+    exit 1
+  }
+done
+for file in /usr/share/applications/tarem-service.desktop \
+            /usr/share/icons/hicolor/scalable/apps/tarem-service.svg; do
+  [ -f "$file" ] || { echo "missing $file" >&2; exit 1; }
+done
+
+# The installed window starts, finds the installed simulator for its demo panel and draws
+# its pages after a status read (offscreen, no display needed).
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+chmod 0700 "$shots"
+complaints=$(XDG_RUNTIME_DIR="$shots" /usr/bin/tarem-service --demo --screenshot "$shots/pages" 2>&1 \
+  | grep '^tarem-service:' || true)
+[ -z "$complaints" ] || { echo "$complaints" >&2; exit 1; }
+[ "$(ls "$shots"/pages/*.png | wc -l)" -eq 6 ] || { echo "the installed window drew no pages" >&2; exit 1; }
+echo "Package installed and its programs run."
