@@ -5,6 +5,7 @@
 
 #include "link/crc16.h"
 #include "window_fixture.h"
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,20 @@ using Fault = sim::SimulatedLine::Fault;
 namespace {
 
 constexpr const char* ArchivePath = "/home/user/archive.txt";
+constexpr const char* ImagePath = "/home/user/firmware.hex";
+
+// A packed image: the flash bytes, their CRC low byte first, and a few EEPROM blocks.
+std::vector<std::uint8_t> firmwareImage() {
+    constexpr std::size_t Flash = 61440;
+    std::vector<std::uint8_t> image(Flash + 2 + 64);
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint8_t>((i * 13 + i / 509) & 0xFFU);
+    }
+    const std::uint16_t crc = link::Crc16(std::span(image).first(Flash));
+    image[Flash] = static_cast<std::uint8_t>(crc & 0xFFU);
+    image[Flash + 1] = static_cast<std::uint8_t>(crc >> 8U);
+    return image;
+}
 
 enum class LineFault {
     NoAnswer,
@@ -41,6 +56,8 @@ enum class Class {
     Steps,    // several exchanges that end at a failure (or skip a block and go on)
     Polling,  // goes on until stopped
     Retrying, // the archive readings: counted in the status bar, retried
+    Search,   // a failed probe moves on to the next address
+    Upgrade,  // bootloader frames: counted in the status bar, retried
 };
 
 struct FaultWindow : test::Window {
@@ -144,6 +161,14 @@ const std::vector<Operation>& operations() {
              w.dialogs.chosenFiles.push_back(ArchivePath);
              w.form.archive.File_ButtA.click();
          }},
+        {"search", Class::Search, [](FaultWindow& w) { w.form.frame.CustomItem5.click(); }},
+        {"upgrade", Class::Upgrade,
+         [](FaultWindow& w) {
+             w.panel.enterBootloader();
+             w.files.files[ImagePath] = firmwareImage();
+             w.dialogs.chosenFiles.push_back(ImagePath);
+             w.form.frame.CustomItem13.click();
+         }},
     };
     return ops;
 }
@@ -197,6 +222,23 @@ constexpr const char* ArchiveErrors = "ЧТЕНИЕ АРХИВА : ОШИБКИ 
 
 // What the technician must have been shown, by the operation's class.
 std::string expectedLine(Class c, LineFault f) {
+    const bool portFault =
+        f == LineFault::FailOpen || f == LineFault::FailWrite || f == LineFault::Vanish;
+    if (c == Class::Search && !portFault) {
+        // Only the panel at 247 answers: a fault on an earlier probe changes nothing, and a
+        // panel at another rate is not found.
+        return f == LineFault::WrongBaud ? "   : ПРИБОР <ТАРЕМ-16И> НЕ ОБНАРУЖЕН..."
+                                         : "   : ОБНАРУЖЕН ПРИБОР";
+    }
+    if (c == Class::Upgrade) {
+        if (portFault) {
+            return "   : ОСТАНОВЛЕНО - ОШИБКА ОТКРЫТИЯ ПОРТА COM1";
+        }
+        // The bootloader answers at its own rate and takes no split: nothing fails there.
+        return f == LineFault::WrongBaud || f == LineFault::Split
+                   ? "   : OK."
+                   : "UPGRADE PROCESS : ОШИБКИ -> 01";
+    }
     const bool retrying = c == Class::Retrying;
     switch (f) {
     case LineFault::NoAnswer:
@@ -289,7 +331,10 @@ TEST(FaultMatrix, EveryOperationUnderEveryLineFault) {
                         f.CustomItem4.enabled());
             EXPECT_TRUE(f.TeMemo1.visible());
             EXPECT_FALSE(f.TeMemo2.visible());
-            EXPECT_FALSE(w.line.isOpen()) << "an idle tool holds no open port";
+            // A search that found the panel leaves the port open for the next exchange.
+            if (op.kind != Class::Search) {
+                EXPECT_FALSE(w.line.isOpen()) << "an idle tool holds no open port";
+            }
 
             // A download keeps every line it read; the file is closed.
             if (std::string(op.name) == "archive download") {
@@ -303,8 +348,10 @@ TEST(FaultMatrix, EveryOperationUnderEveryLineFault) {
             // The next action, a moment later, is answered.
             clearFaults(w);
             w.loop.advance(1000);
-            if (w.form.link.state.DeviceAddress != 247 || w.form.link.state.BaudIndex != 3) {
-                continue; // a factory reset moved the tool as the panel; nothing to check
+            if (w.panel.inBootloader() || w.form.link.state.DeviceAddress != 247) {
+                // The upgrade never ran and the panel still waits in its bootloader, or the
+                // search moved the tool to the address that answered or was polled last.
+                continue;
             }
             w.form.frame.TePageControl1.selectPage(f.TeTabSheet3);
             if (w.form.status.CB_X0.checked()) {
