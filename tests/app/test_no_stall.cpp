@@ -3,6 +3,7 @@
 // its window usable, or one of its three timers runs and will move it on; it never rests in an
 // operation that nothing will end. A failure names the seed and the shortest step list found.
 
+#include "link/crc16.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,10 @@ using namespace tarem;
 
 namespace {
 
-enum class Kind { Control, Menu, MenuBarPress, Fault, FailOpen, FailWrite, Wait };
+enum class Kind { Control, Menu, MenuBarPress, Fault, FailOpen, FailWrite, Wait, DialogAnswer };
+
+constexpr const char* ArchivePath = "/home/user/archive.txt";
+constexpr const char* ImagePath = "/home/user/firmware.hex";
 
 struct Step {
     Kind kind;
@@ -113,7 +117,38 @@ void apply(test::Window& w, const Step& s) {
     case Kind::Wait:
         w.loop.advance(1 + static_cast<std::int64_t>(s.a % 3000));
         break;
+    case Kind::DialogAnswer:
+        // What the next dialog will be answered: a file (the archive's, or an image, which a
+        // download may also overwrite), a cancel, or a Yes or No.
+        switch (s.a % 4) {
+        case 0:
+            w.dialogs.chosenFiles.emplace_back(ArchivePath);
+            break;
+        case 1:
+            w.dialogs.chosenFiles.emplace_back(ImagePath);
+            break;
+        case 2:
+            w.dialogs.chosenFiles.emplace_back(std::nullopt);
+            break;
+        default:
+            w.dialogs.answers.push_back(s.b % 2 == 0);
+            break;
+        }
+        break;
     }
+}
+
+// A panel with an archive and a firmware image on disk, so downloads and upgrades can run.
+void prepare(test::Window& w) {
+    w.form.FormCreate(1080);
+    for (std::uint8_t i = 0; i < 45; ++i) {
+        w.panel.addEvent({static_cast<std::uint8_t>(i % 16 + 1), 3, 5, 9, 5, i, 3, 12, 24});
+    }
+    std::vector<std::uint8_t> image(61440 + 2 + 32, 0x5A);
+    const std::uint16_t crc = link::Crc16(std::span(image).first(61440));
+    image[61440] = static_cast<std::uint8_t>(crc & 0xFFU);
+    image[61441] = static_cast<std::uint8_t>(crc >> 8U);
+    w.files.files[ImagePath] = image;
 }
 
 // What is wrong after a step, or nothing.
@@ -136,7 +171,7 @@ std::optional<std::string> stall(test::Window& w) {
 // Runs the steps on a fresh window; the index of the first step after which the tool stalls.
 std::optional<std::size_t> firstStall(const std::vector<Step>& steps, std::string* why = nullptr) {
     test::Window w;
-    w.form.FormCreate(1080);
+    prepare(w);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         apply(w, steps[i]);
         if (auto problem = stall(w)) {
@@ -152,7 +187,7 @@ std::optional<std::size_t> firstStall(const std::vector<Step>& steps, std::strin
 std::vector<Step> randomSteps(std::uint32_t seed, std::size_t count) {
     std::mt19937 rng(seed);
     // Weights: mostly clicks and pauses, some menu choices, now and then a line fault.
-    std::discrete_distribution<int> kind({40, 12, 2, 8, 2, 2, 34});
+    std::discrete_distribution<int> kind({40, 12, 2, 8, 2, 2, 30, 4});
     std::vector<Step> steps;
     for (std::size_t i = 0; i < count; ++i) {
         steps.push_back(Step{static_cast<Kind>(kind(rng)), static_cast<std::uint32_t>(rng()),
@@ -180,10 +215,10 @@ std::vector<Step> shrink(std::vector<Step> steps) {
 }
 
 std::string describe(const std::vector<Step>& steps) {
-    static constexpr const char* Names[] = {
-        "control", "menu", "menu bar press", "fault", "fail open", "fail write", "wait"};
+    static constexpr const char* Names[] = {"control",   "menu",       "menu bar press", "fault",
+                                            "fail open", "fail write", "wait",           "dialog"};
     test::Window w;
-    w.form.FormCreate(1080);
+    prepare(w);
     std::ostringstream out;
     for (const Step& s : steps) {
         out << "  " << Names[static_cast<int>(s.kind)] << " " << s.a << " " << s.b;
@@ -212,7 +247,7 @@ TEST(NoStall, RandomClicksMenusAndLineFaultsNeverLeaveTheToolStuck) {
         seeds = {static_cast<std::uint32_t>(std::strtoul(chosen, nullptr, 10))};
     }
     for (const std::uint32_t seed : seeds) {
-        const auto steps = randomSteps(seed, 2000);
+        const auto steps = randomSteps(seed, 3000);
         std::string why;
         if (const auto at = firstStall(steps, &why)) {
             std::vector<Step> prefix(steps.begin(),
