@@ -36,12 +36,13 @@ for file in /usr/share/applications/tarem-service.desktop \
 done
 
 # The installed window starts, finds the installed simulator for its demo panel and draws
-# its pages after a status read (offscreen, no display needed).
+# its pages after a status read (offscreen, no display needed). It names the sample firmware
+# image it wrote for the demo; any other line of its own is a complaint.
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 chmod 0700 "$shots"
 complaints=$(XDG_RUNTIME_DIR="$shots" /usr/bin/tarem-service --demo --screenshot "$shots/pages" 2>&1 \
-  | grep '^tarem-service:' || true)
+  | grep '^tarem-service:' | grep -v 'a firmware image for' || true)
 [ -z "$complaints" ] || { echo "$complaints" >&2; exit 1; }
 [ "$(ls "$shots"/pages/*.png | wc -l)" -eq 6 ] || { echo "the installed window drew no pages" >&2; exit 1; }
 echo "Package installed and its programs run."
