@@ -5,6 +5,7 @@
 // that went out, byte 3 where the answer is cut into two reads; the rest is the answer.
 
 #include "app/tform1.h"
+#include "link/crc16.h"
 #include "support/fixed_port_lister.h"
 #include "support/memory_files.h"
 #include "support/scripted_dialogs.h"
@@ -22,10 +23,24 @@ namespace {
 using namespace tarem;
 
 // The operation codes a running tool can be in when an answer arrives.
-constexpr auto OperationModes =
-    std::to_array<std::uint8_t>({0,   1,   2,   3,   4,   64,  65,  66,  67,  68,  80,  81,  82,
-                                 83,  84,  85,  86,  87,  89,  90,  144, 145, 146, 147, 148, 149,
-                                 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 254, 255});
+constexpr auto OperationModes = std::to_array<std::uint8_t>(
+    {0,   1,   2,   3,   4,   64,  65,  66,  67,  68,  80,  81,  82,  83,
+     84,  85,  86,  87,  89,  90,  144, 145, 146, 147, 148, 149, 150, 151,
+     152, 153, 154, 155, 156, 157, 158, 159, 160, 254, 255, 250});
+
+constexpr std::uint8_t Upgrade = 250;
+constexpr std::uint8_t Search = 254;
+constexpr const char* ImagePath = "/fuzz/firmware.hex";
+
+// A packed image with a few EEPROM blocks, for an upgrade started as the user would.
+std::vector<std::uint8_t> firmwareImage() {
+    constexpr std::size_t Flash = 61440;
+    std::vector<std::uint8_t> image(Flash + 2 + 48, 0xA5);
+    const std::uint16_t crc = link::Crc16(std::span(image).first(Flash));
+    image[Flash] = static_cast<std::uint8_t>(crc & 0xFFU);
+    image[Flash + 1] = static_cast<std::uint8_t>(crc >> 8U);
+    return image;
+}
 
 // The requests whose answers are awaited: reads of each block the tool asks for, and writes.
 struct Request {
@@ -68,14 +83,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Harness h;
     h.form.FormCreate(1080);
     auto& link = h.form.link;
-    link.state.OperationMode = OperationModes[input[1] % OperationModes.size()];
-    const Request& r = Requests[input[2] % Requests.size()];
-    const bool sent =
-        r.write ? link.SendWriteRegister(r.reg, r.value) : link.SendReadRegisters(r.reg, r.value);
-    if (!sent) {
-        return 0;
+    const std::uint8_t mode = OperationModes[input[1] % OperationModes.size()];
+    if (mode == Upgrade || mode == Search) {
+        // These keep state of their own: started from their menus, their first request out.
+        if (mode == Upgrade) {
+            h.files.files[ImagePath] = firmwareImage();
+            h.dialogs.chosenFiles.emplace_back(ImagePath);
+            h.form.frame.CustomItem13.click();
+        } else {
+            h.form.frame.CustomItem5.click();
+        }
+        h.loop.advanceUntil([&] { return link.Timer_Rx.running(); }, 100);
+        if (!link.Timer_Rx.running()) {
+            return 0;
+        }
+    } else {
+        link.state.OperationMode = mode;
+        const Request& r = Requests[input[2] % Requests.size()];
+        const bool sent = r.write ? link.SendWriteRegister(r.reg, r.value)
+                                  : link.SendReadRegisters(r.reg, r.value);
+        if (!sent) {
+            return 0;
+        }
+        link.state.RequestKind = input[0];
     }
-    link.state.RequestKind = input[0];
 
     const auto answer = input.subspan(4);
     const std::size_t cut = std::min<std::size_t>(input[3], answer.size());
