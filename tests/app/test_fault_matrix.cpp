@@ -3,9 +3,8 @@
 // that retry), that the window is usable again once idle, that the next action is answered,
 // and for a download that the file keeps every line read before the fault.
 
-#include "link/crc16.h"
+#include "support/packed_image.h"
 #include "window_fixture.h"
-#include <span>
 
 #include <gtest/gtest.h>
 
@@ -22,19 +21,6 @@ namespace {
 
 constexpr const char* ArchivePath = "/home/user/archive.txt";
 constexpr const char* ImagePath = "/home/user/firmware.hex";
-
-// A packed image: the flash bytes, their CRC low byte first, and a few EEPROM blocks.
-std::vector<std::uint8_t> firmwareImage() {
-    constexpr std::size_t Flash = 61440;
-    std::vector<std::uint8_t> image(Flash + 2 + 64);
-    for (std::size_t i = 0; i < image.size(); ++i) {
-        image[i] = static_cast<std::uint8_t>((i * 13 + i / 509) & 0xFFU);
-    }
-    const std::uint16_t crc = link::Crc16(std::span(image).first(Flash));
-    image[Flash] = static_cast<std::uint8_t>(crc & 0xFFU);
-    image[Flash + 1] = static_cast<std::uint8_t>(crc >> 8U);
-    return image;
-}
 
 enum class LineFault {
     NoAnswer,
@@ -165,7 +151,7 @@ const std::vector<Operation>& operations() {
         {"upgrade", Class::Upgrade,
          [](FaultWindow& w) {
              w.panel.enterBootloader();
-             w.files.files[ImagePath] = firmwareImage();
+             w.files.files[ImagePath] = test::PackedImage(64);
              w.dialogs.chosenFiles.push_back(ImagePath);
              w.form.frame.CustomItem13.click();
          }},

@@ -3,7 +3,7 @@
 // its window usable, or one of its three timers runs and will move it on; it never rests in an
 // operation that nothing will end. A failure names the seed and the shortest step list found.
 
-#include "link/crc16.h"
+#include "support/packed_image.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -144,11 +144,7 @@ void prepare(test::Window& w) {
     for (std::uint8_t i = 0; i < 45; ++i) {
         w.panel.addEvent({static_cast<std::uint8_t>(i % 16 + 1), 3, 5, 9, 5, i, 3, 12, 24});
     }
-    std::vector<std::uint8_t> image(61440 + 2 + 32, 0x5A);
-    const std::uint16_t crc = link::Crc16(std::span(image).first(61440));
-    image[61440] = static_cast<std::uint8_t>(crc & 0xFFU);
-    image[61441] = static_cast<std::uint8_t>(crc >> 8U);
-    w.files.files[ImagePath] = image;
+    w.files.files[ImagePath] = test::PackedImage(32);
 }
 
 // What is wrong after a step, or nothing.

@@ -5,9 +5,9 @@
 // that went out, byte 3 where the answer is cut into two reads; the rest is the answer.
 
 #include "app/tform1.h"
-#include "link/crc16.h"
 #include "support/fixed_port_lister.h"
 #include "support/memory_files.h"
+#include "support/packed_image.h"
 #include "support/scripted_dialogs.h"
 #include "support/scripted_port.h"
 #include "ui/virtual_event_loop.h"
@@ -31,16 +31,6 @@ constexpr auto OperationModes = std::to_array<std::uint8_t>(
 constexpr std::uint8_t Upgrade = 250;
 constexpr std::uint8_t Search = 254;
 constexpr const char* ImagePath = "/fuzz/firmware.hex";
-
-// A packed image with a few EEPROM blocks, for an upgrade started as the user would.
-std::vector<std::uint8_t> firmwareImage() {
-    constexpr std::size_t Flash = 61440;
-    std::vector<std::uint8_t> image(Flash + 2 + 48, 0xA5);
-    const std::uint16_t crc = link::Crc16(std::span(image).first(Flash));
-    image[Flash] = static_cast<std::uint8_t>(crc & 0xFFU);
-    image[Flash + 1] = static_cast<std::uint8_t>(crc >> 8U);
-    return image;
-}
 
 // The requests whose answers are awaited: reads of each block the tool asks for, and writes.
 struct Request {
@@ -87,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode == Upgrade || mode == Search) {
         // These keep state of their own: started from their menus, their first request out.
         if (mode == Upgrade) {
-            h.files.files[ImagePath] = firmwareImage();
+            h.files.files[ImagePath] = test::PackedImage(48);
             h.dialogs.chosenFiles.emplace_back(ImagePath);
             h.form.frame.CustomItem13.click();
         } else {
