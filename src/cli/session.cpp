@@ -137,7 +137,7 @@ int Session::run(const Invocation& call) {
             if (last == Outcome::Ok) {
                 verb.report(*this, call.args, report);
             }
-            print(call, last, std::span(&result, 1), report);
+            print(call, last, failures(verb, last, std::span(&result, 1)), report);
         };
     }
 
@@ -148,13 +148,54 @@ int Session::run(const Invocation& call) {
         onExchange_ = nullptr;
         return ExitStatus(last);
     }
-    const Outcome outcome = Worst(results_, answerExpected_);
+    if (refusal_) {
+        for (const std::string& line : noteLines_) {
+            printLine(stdout, line);
+        }
+        printLine(stderr, "tarem-cli: " + *refusal_);
+        return UsageExit;
+    }
+    const Outcome worst = Worst(results_, answerExpected_);
+    const Outcome outcome = verb.judge ? verb.judge(*this, call.args, worst) : worst;
     Report report;
     if (outcome == Outcome::Ok) {
         verb.report(*this, call.args, report);
     }
-    print(call, outcome, results_, report);
+    print(call, outcome, failures(verb, outcome, results_), report);
     return ExitStatus(outcome);
+}
+
+bool Session::settle() {
+    waitUntilIdle();
+    return !refusal_ && Worst(results_, answerExpected_) == Outcome::Ok;
+}
+
+void Session::refuse(std::string reason) {
+    if (!refusal_) {
+        refusal_ = std::move(reason);
+    }
+}
+
+void Session::note(std::string line, QJsonObject json) {
+    noteLines_.push_back(std::move(line));
+    noteJson_.append(std::move(json));
+}
+
+std::vector<std::string> Session::failures(const Verb& verb, Outcome outcome,
+                                           std::span<const std::string> results) const {
+    std::vector<std::string> lines;
+    if (verb.judge) {
+        if (outcome != Outcome::Ok) {
+            lines.push_back(ResultLine(form_->link.log.memo().lines()));
+        }
+        return lines;
+    }
+    for (const std::string& r : results) {
+        if (Judge(r, answerExpected_) != Outcome::Ok) {
+            lines.push_back(r);
+        }
+    }
+    return lines;
 }
 
 void Session::exchangeEnded() {
@@ -195,14 +236,8 @@ void Session::interrupted() {
     form_->status.BUTT_A1.click();
 }
 
-void Session::print(const Invocation& call, Outcome outcome, std::span<const std::string> results,
+void Session::print(const Invocation& call, Outcome outcome, std::span<const std::string> failures,
                     const Report& report) {
-    std::vector<std::string> failures;
-    for (const std::string& r : results) {
-        if (Judge(r, answerExpected_) != Outcome::Ok) {
-            failures.push_back(r);
-        }
-    }
     for (const std::string& f : failures) {
         printLine(stderr, f);
     }
@@ -217,6 +252,9 @@ void Session::print(const Invocation& call, Outcome outcome, std::span<const std
             lines.append(QString::fromStdString(f));
         }
         doc.insert("errors", lines);
+        if (!noteJson_.isEmpty()) {
+            doc.insert("writes", noteJson_);
+        }
         const auto format = onExchange_ ? QJsonDocument::Compact : QJsonDocument::Indented;
         std::fputs(QJsonDocument(doc).toJson(format).constData(), stdout);
         if (format == QJsonDocument::Compact) {
@@ -224,6 +262,9 @@ void Session::print(const Invocation& call, Outcome outcome, std::span<const std
         }
         std::fflush(stdout);
         return;
+    }
+    for (const std::string& line : noteLines_) {
+        printLine(stdout, line);
     }
     for (const std::string& line : report.lines) {
         printLine(stdout, line);
