@@ -19,6 +19,7 @@ namespace {
 // The window model is built for a screen tall enough for it: there is no screen.
 constexpr int NoScreenHeight = INT_MAX / 2;
 constexpr int IdleCheckMs = 10;
+constexpr std::string_view MessageHead = "   : ";
 
 // SIGINT and SIGTERM reach the event loop through this pair of sockets.
 int signalSockets[2] = {-1, -1};
@@ -185,8 +186,13 @@ std::vector<std::string> Session::failures(const Verb& verb, Outcome outcome,
                                            std::span<const std::string> results) const {
     std::vector<std::string> lines;
     if (verb.judge) {
+        // The operation's closing message, as the traffic log shows it.
         if (outcome != Outcome::Ok) {
-            lines.push_back(ResultLine(form_->link.log.memo().lines()));
+            for (const std::string& line : form_->link.log.memo().lines()) {
+                if (line.starts_with(MessageHead)) {
+                    lines.push_back(line);
+                }
+            }
         }
         return lines;
     }

@@ -73,8 +73,8 @@ private:
     // document on standard output.
     void print(const Invocation& call, Outcome outcome, std::span<const std::string> failures,
                const Report& report);
-    // The failing exchanges' result lines, or for a verb that judges its own end, the result
-    // line that ended it.
+    // The failing exchanges' result lines, or for a verb that judges its own end, the
+    // message lines it ended with.
     std::vector<std::string> failures(const Verb& verb, Outcome outcome,
                                       std::span<const std::string> results) const;
 

@@ -418,6 +418,7 @@ TEST(CliUpgrade, LoadsTheImageIntoTheBootloaderAndRefusesFilesItCannotUse) {
         int exit;
         std::string line;
     };
+    test::PanelProcess silent({"--bootloader", "--boot-silent", "100"});
     const std::vector<Case> cases{
         {dir.filePath("none.hex").toStdString(), 2, "   : ERROR - "},
         {dir.filePath("short.hex").toStdString(), 2, "   : ОШИБКА: НЕВЕРНЫЙ РАЗМЕР ФАЙЛА."},
@@ -425,8 +426,12 @@ TEST(CliUpgrade, LoadsTheImageIntoTheBootloaderAndRefusesFilesItCannotUse) {
     for (const Case& c : cases) {
         const CliRun bad = runCli({"--port", panel.portPath(), "upgrade", c.file});
         EXPECT_EQ(bad.exit, c.exit) << c.file;
-        EXPECT_THAT(bad.err, ElementsAre(StartsWith(c.line))) << c.file;
+        EXPECT_THAT(bad.err, Contains(StartsWith(c.line))) << c.file;
     }
+    // A bootloader that never acknowledges: the upgrade is abandoned.
+    const CliRun abandoned = runCli({"--port", silent.portPath(), "upgrade", image});
+    EXPECT_EQ(abandoned.exit, 1);
+    EXPECT_THAT(abandoned.err, Contains("   : ERROR: Нет ответа от прибора."));
 }
 
 TEST_F(CliOnPanel, StatusPrintsEveryLoopOutputAndTheClockInTheWindowsTexts) {
