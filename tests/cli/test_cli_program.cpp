@@ -179,6 +179,19 @@ TEST_F(CliOnPanel, SettingsWrittenByTheirWindowNamesAreReadBackFromThePanel) {
     EXPECT_THAT(cli({"model"}).out, ElementsAre("ТАРЕМ-16И - 8ШС"));
 }
 
+TEST_F(CliOnPanel, ClockAndFactoryResetPressTheirButtons) {
+    const CliRun clock = cli({"--log", "clock-set"});
+    EXPECT_EQ(clock.exit, 0);
+    EXPECT_THAT(clock.err, Contains(StartsWith("TX : F7 10 00 1A 00 06 0C ")));
+
+    ASSERT_EQ(cli({"set-param", "pcn-fire", "РАЗОМКН."}).exit, 0);
+    const CliRun reset = cli({"--log", "factory-reset"});
+    EXPECT_EQ(reset.exit, 0);
+    EXPECT_THAT(reset.err, Contains(writeLine(131, 0x5C2E)));
+    EXPECT_THAT(reset.err, Contains(writeLine(132, 0xAA55)));
+    EXPECT_THAT(cli({"params"}).out, Contains("РЕЖИМ \"ПОЖАР\", \"ВНИМАНИЕ\": ЗАМК. *"));
+}
+
 TEST_F(CliOnPanel, WordsThatNameNoSettingAreRefusedBeforeAnythingIsSent) {
     const std::vector<std::vector<std::string>> cases{
         {"set-param", "no-such-name", "1"},
