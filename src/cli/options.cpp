@@ -132,6 +132,7 @@ std::string HelpText() {
     for (const Verb& v : AllVerbs()) {
         row(Synopsis(v), v.help);
     }
+    text += NamesHelp();
     text += "\nExit status: 0 when the operation ended well; 1 when the panel did not answer or\n"
             "answered with an error; 2 for a usage error, a port that cannot be opened or a\n"
             "file that cannot be read or written.\n";

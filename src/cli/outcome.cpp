@@ -49,4 +49,15 @@ Outcome Worst(std::span<const std::string> resultLines, bool answerExpected) {
     return worst;
 }
 
+Outcome FinalOutcome(std::span<const std::string> trafficLog, std::span<const FinalLine> ends) {
+    for (auto line = trafficLog.rbegin(); line != trafficLog.rend(); ++line) {
+        for (const FinalLine& end : ends) {
+            if (line->starts_with(end.head)) {
+                return end.outcome;
+            }
+        }
+    }
+    return Outcome::PanelFailure;
+}
+
 } // namespace tarem::cli

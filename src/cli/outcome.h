@@ -27,6 +27,16 @@ Outcome Judge(std::string_view resultLine, bool answerExpected);
 // The worst outcome of the exchanges' result lines; Ok when there were none.
 Outcome Worst(std::span<const std::string> resultLines, bool answerExpected);
 
+// A line that ends an operation which retries its failed requests, by how it begins.
+struct FinalLine {
+    std::string_view head;
+    Outcome outcome;
+};
+
+// How such an operation ended: the last line of the traffic log that one of `ends` begins;
+// PanelFailure when there is none.
+Outcome FinalOutcome(std::span<const std::string> trafficLog, std::span<const FinalLine> ends);
+
 // The exit status of an outcome; a usage error or a file that cannot be used also ends
 // with LocalFailure's status.
 constexpr int ExitStatus(Outcome o) {

@@ -19,6 +19,7 @@ namespace {
 // The window model is built for a screen tall enough for it: there is no screen.
 constexpr int NoScreenHeight = INT_MAX / 2;
 constexpr int IdleCheckMs = 10;
+constexpr std::string_view MessageHead = "   : ";
 
 // SIGINT and SIGTERM reach the event loop through this pair of sockets.
 int signalSockets[2] = {-1, -1};
@@ -137,7 +138,7 @@ int Session::run(const Invocation& call) {
             if (last == Outcome::Ok) {
                 verb.report(*this, call.args, report);
             }
-            print(call, last, std::span(&result, 1), report);
+            print(call, last, failures(verb, last, std::span(&result, 1)), report);
         };
     }
 
@@ -148,13 +149,59 @@ int Session::run(const Invocation& call) {
         onExchange_ = nullptr;
         return ExitStatus(last);
     }
-    const Outcome outcome = Worst(results_, answerExpected_);
+    if (refusal_) {
+        for (const std::string& line : noteLines_) {
+            printLine(stdout, line);
+        }
+        printLine(stderr, "tarem-cli: " + *refusal_);
+        return UsageExit;
+    }
+    const Outcome worst = Worst(results_, answerExpected_);
+    const Outcome outcome = verb.judge ? verb.judge(*this, call.args, worst) : worst;
     Report report;
     if (outcome == Outcome::Ok) {
         verb.report(*this, call.args, report);
     }
-    print(call, outcome, results_, report);
+    print(call, outcome, failures(verb, outcome, results_), report);
     return ExitStatus(outcome);
+}
+
+bool Session::settle() {
+    waitUntilIdle();
+    return !refusal_ && Worst(results_, answerExpected_) == Outcome::Ok;
+}
+
+void Session::refuse(std::string reason) {
+    if (!refusal_) {
+        refusal_ = std::move(reason);
+    }
+}
+
+void Session::note(std::string line, QJsonObject json) {
+    noteLines_.push_back(std::move(line));
+    noteJson_.append(std::move(json));
+}
+
+std::vector<std::string> Session::failures(const Verb& verb, Outcome outcome,
+                                           std::span<const std::string> results) const {
+    std::vector<std::string> lines;
+    if (verb.judge) {
+        // The operation's closing message, as the traffic log shows it.
+        if (outcome != Outcome::Ok) {
+            for (const std::string& line : form_->link.log.memo().lines()) {
+                if (line.starts_with(MessageHead)) {
+                    lines.push_back(line);
+                }
+            }
+        }
+        return lines;
+    }
+    for (const std::string& r : results) {
+        if (Judge(r, answerExpected_) != Outcome::Ok) {
+            lines.push_back(r);
+        }
+    }
+    return lines;
 }
 
 void Session::exchangeEnded() {
@@ -195,14 +242,8 @@ void Session::interrupted() {
     form_->status.BUTT_A1.click();
 }
 
-void Session::print(const Invocation& call, Outcome outcome, std::span<const std::string> results,
+void Session::print(const Invocation& call, Outcome outcome, std::span<const std::string> failures,
                     const Report& report) {
-    std::vector<std::string> failures;
-    for (const std::string& r : results) {
-        if (Judge(r, answerExpected_) != Outcome::Ok) {
-            failures.push_back(r);
-        }
-    }
     for (const std::string& f : failures) {
         printLine(stderr, f);
     }
@@ -217,6 +258,9 @@ void Session::print(const Invocation& call, Outcome outcome, std::span<const std
             lines.append(QString::fromStdString(f));
         }
         doc.insert("errors", lines);
+        if (!noteJson_.isEmpty()) {
+            doc.insert("writes", noteJson_);
+        }
         const auto format = onExchange_ ? QJsonDocument::Compact : QJsonDocument::Indented;
         std::fputs(QJsonDocument(doc).toJson(format).constData(), stdout);
         if (format == QJsonDocument::Compact) {
@@ -224,6 +268,9 @@ void Session::print(const Invocation& call, Outcome outcome, std::span<const std
         }
         std::fflush(stdout);
         return;
+    }
+    for (const std::string& line : noteLines_) {
+        printLine(stdout, line);
     }
     for (const std::string& line : report.lines) {
         printLine(stdout, line);

@@ -12,6 +12,8 @@
 #include "platform/qt_services.h"
 #include "platform/traffic_file.h"
 
+#include <QJsonArray>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +43,19 @@ public:
     }
     // The verb's request is a broadcast, which no panel answers.
     void expectNoAnswer() { answerExpected_ = false; }
+    // Runs the event loop until the operation the verb started is idle again, so that a verb
+    // can run several operations one after the other; false once an exchange has failed.
+    bool settle();
+    // The result line of the verb's last exchange; empty before the first.
+    std::span<const std::string> results() const { return results_; }
+    std::string lastResult() const { return results_.empty() ? std::string{} : results_.back(); }
+    // Ends the verb with exit status 2 and the reason on standard error: bad input, or a
+    // file that cannot be read or written. Nothing more is sent.
+    void refuse(std::string reason);
+    bool refused() const { return refusal_.has_value(); }
+    // A write the verb made and its result: printed whatever the outcome, and listed under
+    // "writes" in the JSON document.
+    void note(std::string line, QJsonObject json);
 
 private:
     void requestLogged() override {}
@@ -56,8 +71,12 @@ private:
     void interrupted();
     // The failing exchanges' result lines on standard error, then the report or the JSON
     // document on standard output.
-    void print(const Invocation& call, Outcome outcome, std::span<const std::string> results,
+    void print(const Invocation& call, Outcome outcome, std::span<const std::string> failures,
                const Report& report);
+    // The failing exchanges' result lines, or for a verb that judges its own end, the
+    // message lines it ended with.
+    std::vector<std::string> failures(const Verb& verb, Outcome outcome,
+                                      std::span<const std::string> results) const;
 
     qt::QtEventLoop loop_;
     qt::QtSerialPort port_;
@@ -77,6 +96,9 @@ private:
     // While a verb watches: called after every exchange with its result line.
     std::function<void(const std::string&)> onExchange_;
     bool stopping_ = false;
+    std::optional<std::string> refusal_;
+    std::vector<std::string> noteLines_;
+    QJsonArray noteJson_;
 };
 
 } // namespace tarem::cli

@@ -20,6 +20,9 @@ std::string choiceList(std::span<const std::string_view> choices) {
 
 // The word as the parameter takes it, or an error.
 std::variant<Arg, std::string> take(const Param& p, const std::string& word) {
+    if (p.kind == ParamKind::Text) {
+        return Arg{word, 0};
+    }
     if (p.kind == ParamKind::Choice) {
         const auto it = std::find(p.choices.begin(), p.choices.end(), word);
         if (it == p.choices.end()) {
@@ -81,6 +84,7 @@ std::string Synopsis(const Verb& verb) {
             text += p.optional ? "[" + choiceList(p.choices) + "]" : choiceList(p.choices);
             break;
         case ParamKind::Number:
+        case ParamKind::Text:
             text += p.optional ? "[" + std::string(p.name) + "]" : std::string(p.name);
             break;
         case ParamKind::Flag:

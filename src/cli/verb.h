@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/outcome.h"
+
 #include <QJsonObject>
 
 #include <span>
@@ -12,8 +14,9 @@ namespace tarem::cli {
 
 class Session;
 
-// One word of a verb's command line: a choice from a list, a number in a range, or a flag.
-enum class ParamKind { Choice, Number, Flag };
+// One word of a verb's command line: a choice from a list, a number in a range, a flag, or
+// any text (a file name, a name from the window).
+enum class ParamKind { Choice, Number, Flag, Text };
 
 struct Param {
     ParamKind kind;
@@ -49,6 +52,9 @@ struct Verb {
     // The index of the flag that keeps the verb running until it is interrupted, reporting
     // after every exchange; -1 for none.
     int watchParam = -1;
+    // How the operation ended when that is not the worst of its exchanges (a reading that
+    // retries failed requests); nullptr for the worst exchange.
+    Outcome (*judge)(Session& session, const Args& args, Outcome worst) = nullptr;
 };
 
 // The verb's words parsed against its parameters, or the reason they do not fit.

@@ -1,12 +1,14 @@
 #include "cli/verbs.h"
 
 #include "cli/session.h"
+#include "cli/settings.h"
 #include "monitor/commands.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace tarem::cli {
 
@@ -190,13 +192,52 @@ constexpr std::array<Verb, 6> Verbs{{
 } // namespace
 
 std::span<const Verb> AllVerbs() {
-    return Verbs;
+    static const std::vector<Verb> all = [] {
+        std::vector<Verb> verbs(Verbs.begin(), Verbs.end());
+        for (auto group : {ConfigVerbs(), OperationVerbs()}) {
+            verbs.insert(verbs.end(), group.begin(), group.end());
+        }
+        return verbs;
+    }();
+    return all;
 }
 
 const Verb* FindVerb(std::string_view name) {
-    const auto* it =
-        std::find_if(Verbs.begin(), Verbs.end(), [name](const Verb& v) { return v.name == name; });
-    return it != Verbs.end() ? it : nullptr;
+    const auto verbs = AllVerbs();
+    const auto it =
+        std::find_if(verbs.begin(), verbs.end(), [name](const Verb& v) { return v.name == name; });
+    return it != verbs.end() ? &*it : nullptr;
+}
+
+std::string NamesHelp() {
+    std::string text = "\nset-param NAME VALUE: VALUE is the number written or the window's text\n";
+    for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
+        text += "  " + std::string(ParameterNames[i].key) + "  " + ParameterWindowName(i) + ":";
+        const config::Parameter& p = config::Parameters[i];
+        if (p.checkBox) {
+            text += " 0 off, " + std::to_string(p.options[0].value) + " on";
+        } else {
+            for (std::size_t o = 0; o < p.options.size(); ++o) {
+                if (!p.options[o].control.empty()) {
+                    text += (o == 0 ? " " : ", ") + std::to_string(p.options[o].value) + " " +
+                            ParameterNames[i].options[o];
+                }
+            }
+        }
+        text += "\n";
+    }
+    text += "\nset-loop LOOP ATTRIBUTE VALUE: ATTRIBUTE is the column's caption or name, VALUE "
+            "the\nposition in its list or the entry's text\n";
+    for (const config::LoopAttribute& a : config::LoopColumns) {
+        text += "  " + std::string(a.name) + " (" + std::string(a.caption) + "):";
+        for (std::size_t k = 0; k < a.choices.size(); ++k) {
+            text += (k == 0 ? " " : ", ") + std::to_string(k) + " " +
+                    LoopValueText(static_cast<int>(&a - config::LoopColumns.data()),
+                                  static_cast<int>(k));
+        }
+        text += "\n";
+    }
+    return text;
 }
 
 } // namespace tarem::cli

@@ -47,6 +47,32 @@ inline constexpr std::array<Parameter, 14> Parameters{{
     {398, Rule::ZeroTest, false, {{{"RB_F1", 0}, {"RB_F0", 255}}}},
 }};
 
+// The page's captions of the rows and options, shared by every view of the parameters.
+namespace captions {
+inline constexpr std::array<const char*, 3> PcnRows{
+    "РЕЖИМ \"ПОЖАР\",\n\"ВНИМАНИЕ\"", "ВСЕ ШЛЕЙФЫ\nСНЯТЫ С ОХРАНЫ", "ЗАДЕРЖКА ВЫДАЧИ\nТРЕВОГИ"};
+inline constexpr const char* PcnClosed = "ЗАМК. *";
+inline constexpr const char* PcnOpen = "РАЗОМКН.";
+inline constexpr const char* ViuSignal = "ТИП\nСИГНАЛА";
+inline constexpr std::array<const char*, 5> SignalTypes{"0,5 Гц *", "1,0 Гц", "ПОСТ.",
+                                                        "ПОСТ./ 0,5 Гц", "ПОСТ./ 1,0 Гц"};
+inline constexpr const char* ViuDuration = "ДЛИТЕЛЬНОСТЬ\nСИГНАЛА";
+inline constexpr std::array<const char*, 2> Durations{"НЕОГР.", "5 МИН."};
+inline constexpr const char* ViuSoundOff = "ОТКЛЮЧЕНИЕ КНОПКОЙ  \"ОТКЛ.ЗВУК\"";
+// The two columns of the "ВИУ" group, as its caption names them.
+inline constexpr const char* ViuFire = "ПОЖ.";
+inline constexpr const char* ViuSecurity = "ОХР.";
+inline constexpr std::array<const char*, 3> ExtraSwitches{
+    "БЛОК. ЗВУК. СИГНАЛИЗАЦИИ", "ОТКЛ. ЗВУК. СИГНАЛИЗАЦИИ ПРИ БЛОК.КОНСОЛИ *",
+    "КОНТРОЛЬ ВХОДА \"ВНЕШН.\" *"};
+inline constexpr const char* DisarmedRow = "РЕЖИМ СВЕЧЕНИЯ";
+inline constexpr const char* DisarmedFlash = "ВСПЫШКА";
+inline constexpr const char* DisarmedNone = "БЕЗ ИНДИКАЦИИ *";
+inline constexpr const char* AsptOutputsRow = "В СОСТОЯНИИ \"НОРМА\" НА ШС";
+inline constexpr const char* AsptOutputsClosed = "ЗАМКНУТЫ *";
+inline constexpr const char* AsptOutputsOpen = "РАЗОМКНУТЫ";
+} // namespace captions
+
 // The option a register's low byte selects, or nullptr for none. For a check box the
 // result says whether it is checked.
 constexpr const ParameterOption* DecodedOption(const Parameter& p, std::uint8_t low) {

@@ -13,8 +13,6 @@ constexpr int PcnClosedX = 252;
 constexpr int PcnOpenX = 342;
 constexpr int PcnFirstRowY = 38;
 constexpr int PcnRowPitch = 28;
-constexpr std::array<const char*, 3> PcnRows{
-    "РЕЖИМ \"ПОЖАР\",\n\"ВНИМАНИЕ\"", "ВСЕ ШЛЕЙФЫ\nСНЯТЫ С ОХРАНЫ", "ЗАДЕРЖКА ВЫДАЧИ\nТРЕВОГИ"};
 
 // Outputs "ВИУ": the option columns stand under "ПОЖ." and "ОХР." of the group caption.
 constexpr int FireX = 306;
@@ -24,13 +22,8 @@ constexpr int OptionPitch = 18;
 constexpr int SignalTypeY = 24;
 constexpr int DurationY = 120;
 constexpr int SoundOffY = 166;
-constexpr std::array<const char*, 5> SignalTypes{"0,5 Гц *", "1,0 Гц", "ПОСТ.", "ПОСТ./ 0,5 Гц",
-                                                 "ПОСТ./ 1,0 Гц"};
-constexpr std::array<const char*, 2> Durations{"НЕОГР.", "5 МИН."};
 
-constexpr std::array<const char*, 3> ExtraSwitches{"БЛОК. ЗВУК. СИГНАЛИЗАЦИИ",
-                                                   "ОТКЛ. ЗВУК. СИГНАЛИЗАЦИИ ПРИ БЛОК.КОНСОЛИ *",
-                                                   "КОНТРОЛЬ ВХОДА \"ВНЕШН.\" *"};
+using namespace captions;
 
 void placeOption(ui::Control& option, int x, int y) {
     option.setGeometry(x, y + 1, OptionSize, OptionSize);
@@ -59,10 +52,9 @@ void ParametersPage::addCaption(ui::Control& parent, std::string name, std::stri
 
 void ParametersPage::layOutPcn() {
     PcnGroup.setGeometry(4, 4, 416, 124);
-    addCaption(PcnGroup, "PcnClosedCaption", "ЗАМК. *", {PcnClosedX - 32, 18, 80, 16},
+    addCaption(PcnGroup, "PcnClosedCaption", PcnClosed, {PcnClosedX - 32, 18, 80, 16},
                ui::Align::Center);
-    addCaption(PcnGroup, "PcnOpenCaption", "РАЗОМКН.", {PcnOpenX - 32, 18, 80, 16},
-               ui::Align::Center);
+    addCaption(PcnGroup, "PcnOpenCaption", PcnOpen, {PcnOpenX - 32, 18, 80, 16}, ui::Align::Center);
     const std::array<std::array<ui::RadioButton*, 2>, 3> rows{
         {{&RB_B0, &RB_B1}, {&RB_B2, &RB_B3}, {&RB_B4, &RB_B5}}};
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -76,7 +68,7 @@ void ParametersPage::layOutPcn() {
 
 void ParametersPage::layOutViu() {
     ViuGroup.setGeometry(4, 132, 416, 194);
-    addCaption(ViuGroup, "ViuSignalCaption", "ТИП\nСИГНАЛА", {12, SignalTypeY, 100, 30});
+    addCaption(ViuGroup, "ViuSignalCaption", ViuSignal, {12, SignalTypeY, 100, 30});
     const std::array<ui::RadioButton*, 5> fireSignal{&RB_C0, &RB_C1, &RB_C2, &RB_C10, &RB_C11};
     const std::array<ui::RadioButton*, 3> securitySignal{&RB_C5, &RB_C6, &RB_C7};
     for (std::size_t k = 0; k < SignalTypes.size(); ++k) {
@@ -88,7 +80,7 @@ void ParametersPage::layOutViu() {
             placeOption(*securitySignal[k], SecurityX, y);
         }
     }
-    addCaption(ViuGroup, "ViuDurationCaption", "ДЛИТЕЛЬНОСТЬ\nСИГНАЛА", {12, DurationY, 104, 30});
+    addCaption(ViuGroup, "ViuDurationCaption", ViuDuration, {12, DurationY, 104, 30});
     const std::array<ui::RadioButton*, 2> fireDuration{&RB_C3, &RB_C4};
     const std::array<ui::RadioButton*, 2> securityDuration{&RB_C8, &RB_C9};
     for (std::size_t k = 0; k < Durations.size(); ++k) {
@@ -102,8 +94,7 @@ void ParametersPage::layOutViu() {
     addCaption(ViuGroup, "ViuFireDefaultMark", "*", {FireX + 20, DurationY, 12, 18});
     addCaption(ViuGroup, "ViuSecurityDefaultMark", "*",
                {SecurityX + 20, DurationY + OptionPitch, 12, 18});
-    addCaption(ViuGroup, "ViuSoundOffCaption", "ОТКЛЮЧЕНИЕ КНОПКОЙ  \"ОТКЛ.ЗВУК\"",
-               {12, SoundOffY, 280, 18});
+    addCaption(ViuGroup, "ViuSoundOffCaption", ViuSoundOff, {12, SoundOffY, 280, 18});
     placeOption(CB_C1, FireX, SoundOffY);
     placeOption(CB_C2, SecurityX, SoundOffY);
 }
@@ -121,22 +112,21 @@ void ParametersPage::layOutExtra() {
 
 void ParametersPage::layOutSingleRows() {
     DisarmedGroup.setGeometry(428, 4, 428, 50);
-    addCaption(DisarmedGroup, "DisarmedRowCaption", "РЕЖИМ СВЕЧЕНИЯ", {12, 24, 130, 18});
+    addCaption(DisarmedGroup, "DisarmedRowCaption", DisarmedRow, {12, 24, 130, 18});
     placeOption(RB_E1, 150, 24);
-    addCaption(DisarmedGroup, "DisarmedFlashCaption", "ВСПЫШКА", {172, 24, 90, 18});
+    addCaption(DisarmedGroup, "DisarmedFlashCaption", DisarmedFlash, {172, 24, 90, 18});
     placeOption(RB_E2, 270, 24);
-    addCaption(DisarmedGroup, "DisarmedNoneCaption", "БЕЗ ИНДИКАЦИИ *", {292, 24, 130, 18});
+    addCaption(DisarmedGroup, "DisarmedNoneCaption", DisarmedNone, {292, 24, 130, 18});
 
     // The row caption is long: the two options stand one above the other beside it.
     AsptOutputsGroup.setGeometry(428, 58, 428, 66);
     AsptOutputsGroup.setHint("СОСТОЯНИЕ ВЫХОДОВ АСПТ, ПРИВЯЗАННЫХ К ТЕХНОЛОГИЧЕСКИМ ШС В "
                              "СОСТОЯНИИ \"НОРМА\"");
-    addCaption(AsptOutputsGroup, "AsptOutputsRowCaption", "В СОСТОЯНИИ \"НОРМА\" НА ШС",
-               {12, 32, 230, 18});
+    addCaption(AsptOutputsGroup, "AsptOutputsRowCaption", AsptOutputsRow, {12, 32, 230, 18});
     placeOption(RB_F0, 260, 22);
-    addCaption(AsptOutputsGroup, "AsptOutputsClosedCaption", "ЗАМКНУТЫ *", {282, 22, 130, 18});
+    addCaption(AsptOutputsGroup, "AsptOutputsClosedCaption", AsptOutputsClosed, {282, 22, 130, 18});
     placeOption(RB_F1, 260, 42);
-    addCaption(AsptOutputsGroup, "AsptOutputsOpenCaption", "РАЗОМКНУТЫ", {282, 42, 130, 18});
+    addCaption(AsptOutputsGroup, "AsptOutputsOpenCaption", AsptOutputsOpen, {282, 42, 130, 18});
 }
 
 } // namespace tarem::config

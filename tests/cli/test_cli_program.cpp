@@ -1,15 +1,22 @@
 // tarem-cli as a technician runs it, against tarem-panel-sim on a pseudo-terminal.
 
+#include "archive/event_texts.h"
+#include "archive/windows1251.h"
 #include "e2e/panel_process.h"
+#include "firmware/packed_image.h"
 #include "link/crc16.h"
 #include "link/traffic_log.h"
+#include "sim/panel_simulator.h"
+#include "sim/sample_archive.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTime>
 
 #include <gmock/gmock.h>
@@ -17,6 +24,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +36,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 using ::testing::SizeIs;
 using ::testing::StartsWith;
 
@@ -78,6 +87,27 @@ std::string writeLine(std::uint16_t reg, std::uint16_t value) {
     return link::FormatRequestLines(frame).front();
 }
 
+QByteArray readWhole(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeWhole(const std::string& path, const QByteArray& bytes) {
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A backup's settings: everything but when and from which panel it was made.
+QJsonObject backupSettings(const std::string& path) {
+    QJsonObject doc = QJsonDocument::fromJson(readWhole(path)).object();
+    EXPECT_EQ(doc["format"].toString(), "tarem-16i-backup") << path;
+    for (const char* key : {"time", "address", "model"}) {
+        doc.remove(key);
+    }
+    return doc;
+}
+
 class CliOnPanel : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(panel.portPath().empty()) << "no simulated panel"; }
@@ -89,6 +119,333 @@ protected:
 
     test::PanelProcess panel;
 };
+
+// The window's names and texts, both ways: what set-param, set-loop, set-matrix and model
+// write is what params, loops, matrix and model then read back from the panel.
+TEST_F(CliOnPanel, SettingsWrittenByTheirWindowNamesAreReadBackFromThePanel) {
+    struct Write {
+        std::vector<std::string> words;
+        std::string request; // the frame a click on the control sends
+    };
+    const std::vector<Write> writes{
+        {{"set-param", "fire-signal", "ПОСТ./ 1,0 Гц"}, writeLine(386, 4)},
+        {{"set-param", "aspt-outputs", "РАЗОМКНУТЫ"}, writeLine(398, 0)},
+        {{"set-param", "aspt-outputs", "255"}, writeLine(398, 255)},
+        {{"set-param", "sound-blocked", "on"}, writeLine(394, 1)},
+        // The box shows "off" already at start: the write is still sent.
+        {{"set-param", "fire-sound-off", "off"}, writeLine(388, 0)},
+        {{"set-param", "disarmed-indication", "ВСПЫШКА"}, writeLine(393, 1)},
+        {{"set-loop", "5", "ТИП", "ПАССИВ"}, writeLine(256 + 4, 4)},
+        {{"set-loop", "16", "IntegrationTime", "80 МСЕК."}, writeLine(336 + 15, 1)},
+        {{"set-loop", "1", "ФИКС.ТРЕВ.", "1"}, writeLine(272, 1)},
+    };
+    for (const Write& w : writes) {
+        std::vector<std::string> words{"--log"};
+        words.insert(words.end(), w.words.begin(), w.words.end());
+        const CliRun run = cli(words);
+        EXPECT_EQ(run.exit, 0) << w.words[1];
+        EXPECT_THAT(run.err, Contains(w.request)) << w.words[1];
+        EXPECT_THAT(run.out, ElementsAre(std::string(link::msg::Ok))) << w.words[1];
+    }
+    const CliRun matrix = cli({"set-matrix", "3", "17", "on"});
+    EXPECT_EQ(matrix.exit, 0);
+    EXPECT_EQ(cli({"set-matrix", "1", "1", "off"}).exit, 0);
+    EXPECT_EQ(cli({"model", "8"}).exit, 0);
+
+    const CliRun params = cli({"params"});
+    EXPECT_EQ(params.exit, 0);
+    EXPECT_THAT(params.out, SizeIs(14));
+    EXPECT_THAT(params.out, Contains("ТИП СИГНАЛА ПОЖ.: ПОСТ./ 1,0 Гц"));
+    EXPECT_THAT(params.out, Contains("В СОСТОЯНИИ \"НОРМА\" НА ШС: ЗАМКНУТЫ *"));
+    EXPECT_THAT(params.out, Contains("БЛОК. ЗВУК. СИГНАЛИЗАЦИИ: on"));
+    EXPECT_THAT(params.out, Contains("ОТКЛЮЧЕНИЕ КНОПКОЙ  \"ОТКЛ.ЗВУК\" ПОЖ.: off"));
+    EXPECT_THAT(params.out, Contains("РЕЖИМ СВЕЧЕНИЯ: ВСПЫШКА"));
+
+    const CliRun loops = cli({"loops"});
+    EXPECT_EQ(loops.exit, 0);
+    ASSERT_THAT(loops.out, SizeIs(16));
+    EXPECT_THAT(loops.out[0], StartsWith("ШС 1: ТИП: АКТИВ С ВНИМ.; ПЕРЕЗАПРОС: ОТКЛ."));
+    EXPECT_THAT(loops.out[0], HasSubstr("ФИКС.ТРЕВ.: ОТКЛ."));
+    EXPECT_THAT(loops.out[4], StartsWith("ШС 5: ТИП: ПАССИВ;"));
+    EXPECT_THAT(loops.out[15], HasSubstr("; ВР. ИНТЕГР.: 80 МСЕК.;"));
+
+    const CliRun read = cli({"matrix"});
+    EXPECT_EQ(read.exit, 0);
+    ASSERT_THAT(read.out, SizeIs(16));
+    EXPECT_EQ(read.out[0], "АСПТ1: -");
+    EXPECT_EQ(read.out[2], "АСПТ3: ШС 3, ГРУППА");
+    EXPECT_EQ(read.out[15], "АСПТ16: ШС 16");
+
+    EXPECT_THAT(cli({"model"}).out, ElementsAre("ТАРЕМ-16И - 8ШС"));
+}
+
+TEST_F(CliOnPanel, ClockAndFactoryResetPressTheirButtons) {
+    const CliRun clock = cli({"--log", "clock-set"});
+    EXPECT_EQ(clock.exit, 0);
+    EXPECT_THAT(clock.err, Contains(StartsWith("TX : F7 10 00 1A 00 06 0C ")));
+
+    ASSERT_EQ(cli({"set-param", "pcn-fire", "РАЗОМКН."}).exit, 0);
+    const CliRun reset = cli({"--log", "factory-reset"});
+    EXPECT_EQ(reset.exit, 0);
+    EXPECT_THAT(reset.err, Contains(writeLine(131, 0x5C2E)));
+    EXPECT_THAT(reset.err, Contains(writeLine(132, 0xAA55)));
+    EXPECT_THAT(cli({"params"}).out, Contains("РЕЖИМ \"ПОЖАР\", \"ВНИМАНИЕ\": ЗАМК. *"));
+}
+
+TEST_F(CliOnPanel, WordsThatNameNoSettingAreRefusedBeforeAnythingIsSent) {
+    const std::vector<std::vector<std::string>> cases{
+        {"set-param", "no-such-name", "1"},
+        {"set-param", "fire-duration", "0"}, // no option writes 0
+        {"set-param", "sound-blocked", "2"},
+        {"set-loop", "1", "ЦВЕТ", "0"},
+        {"set-loop", "1", "ТИП", "9"},
+        {"set-loop", "1", "AsptMode", "С ЗАД.-130 СЕК."},
+        {"archive", "download"},
+        {"archive", "count", "file.txt"},
+        {"search", "--delay", "120"},
+    };
+    for (const auto& words : cases) {
+        std::vector<std::string> all{"--log"};
+        all.insert(all.end(), words.begin(), words.end());
+        const CliRun run = cli(all);
+        EXPECT_EQ(run.exit, 2) << words[1];
+        ASSERT_THAT(run.err, SizeIs(1)) << words[1];
+        EXPECT_THAT(run.err[0], StartsWith("tarem-cli: " + words[0])) << words[1];
+    }
+}
+
+TEST(CliBackup, RestoreOntoAPanelWithOtherSettingsMakesItsSettingsEqual) {
+    QTemporaryDir dir;
+    const std::string source = dir.filePath("source.json").toStdString();
+    const std::string target = dir.filePath("target.json").toStdString();
+    test::PanelProcess a;
+    test::PanelProcess b({"--model", "23"});
+    ASSERT_FALSE(a.portPath().empty());
+    ASSERT_FALSE(b.portPath().empty());
+    auto on = [](const test::PanelProcess& p, std::vector<std::string> words) {
+        words.insert(words.begin(), {"--port", p.portPath()});
+        return runCli(words);
+    };
+    for (const auto& words : std::vector<std::vector<std::string>>{
+             {"set-param", "pcn-delay", "1"},
+             {"set-loop", "7", "АСПТ", "ВИ: \"ВЫХОД\""},
+             {"set-matrix", "2", "9", "on"},
+         }) {
+        ASSERT_EQ(on(a, words).exit, 0) << words[0];
+    }
+    ASSERT_EQ(on(b, {"set-param", "security-signal", "2"}).exit, 0);
+
+    const CliRun backup = on(a, {"backup", source});
+    ASSERT_EQ(backup.exit, 0);
+    const QJsonObject doc = QJsonDocument::fromJson(readWhole(source)).object();
+    EXPECT_EQ(doc["model"].toInt(), 16);
+    EXPECT_EQ(doc["address"].toInt(), 247);
+    EXPECT_TRUE(QDateTime::fromString(doc["time"].toString(), Qt::ISODate).isValid());
+    EXPECT_EQ(doc["parameters"].toObject()["pcn-delay"].toInt(), 1);
+    EXPECT_EQ(doc["loops"].toArray()[6].toObject()["AsptMode"].toInt(), 17);
+
+    const std::vector<std::string> differences{
+        "ЗАДЕРЖКА ВЫДАЧИ ТРЕВОГИ: ЗАМК. * -> РАЗОМКН.",
+        "ТИП СИГНАЛА ОХР.: ПОСТ. -> 0,5 Гц *",
+        "ШС 7 АСПТ: С ЗАД.-30 СЕК. -> ВИ: \"ВЫХОД\"",
+        "АСПТ2 ШС 9: off -> on",
+    };
+    // A dry run only reads: the panel keeps its settings.
+    const CliRun dry = on(b, {"--log", "restore", source, "--dry-run"});
+    EXPECT_EQ(dry.exit, 0);
+    EXPECT_EQ(dry.out, differences);
+    EXPECT_THAT(dry.err, Not(Contains(HasSubstr(" 06 "))));
+
+    const CliRun restore = on(b, {"restore", source});
+    EXPECT_EQ(restore.exit, 0);
+    ASSERT_THAT(restore.out, SizeIs(3 + 17));
+    EXPECT_EQ(restore.out[0], differences[0] + std::string(link::msg::Ok));
+    EXPECT_EQ(restore.out[3], "МАТРИЦА АСПТ ШС 1" + std::string(link::msg::Ok));
+    EXPECT_EQ(restore.out[19], "МАТРИЦА АСПТ ГРУППА" + std::string(link::msg::Ok));
+
+    ASSERT_EQ(on(b, {"backup", target}).exit, 0);
+    EXPECT_EQ(backupSettings(target), backupSettings(source));
+}
+
+TEST_F(CliOnPanel, FilesThatAreNoBackupAreRefusedBeforeAnythingIsWritten) {
+    QTemporaryDir dir;
+    const std::string good = dir.filePath("good.json").toStdString();
+    ASSERT_EQ(cli({"backup", good}).exit, 0);
+    const QJsonObject doc = QJsonDocument::fromJson(readWhole(good)).object();
+    auto edited = [&doc](const std::function<void(QJsonObject&)>& edit) {
+        QJsonObject copy = doc;
+        edit(copy);
+        return QJsonDocument(copy).toJson();
+    };
+    auto setIn = [](QJsonObject& o, const QString& array, int index, const QString& key,
+                    const QJsonValue& v) {
+        QJsonArray a = o[array].toArray();
+        QJsonObject item = a[index].toObject();
+        item[key] = v;
+        a[index] = item;
+        o[array] = a;
+    };
+    struct Case {
+        std::string name;
+        QByteArray content;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"text.json", "ШС1 норма", "not a JSON document"},
+        {"other.json", R"({"format": "something else", "version": 1})", "not a configuration"},
+        {"param.json", edited([](QJsonObject& o) {
+             QJsonObject p = o["parameters"].toObject();
+             p["aspt-outputs"] = 1; // the page writes 0 or 255
+             o["parameters"] = p;
+         }),
+         "parameter aspt-outputs cannot be 1"},
+        {"missing.json", edited([](QJsonObject& o) {
+             QJsonObject p = o["parameters"].toObject();
+             p.remove("pcn-fire");
+             o["parameters"] = p;
+         }),
+         "parameter pcn-fire is missing"},
+        {"loop.json", edited([&](QJsonObject& o) { setIn(o, "loops", 15, "LoopType", 9); }),
+         "loop 16 LoopType must be a whole number from 0 to 8"},
+        {"half.json", edited([&](QJsonObject& o) { setIn(o, "loops", 0, "Rerequest", 0.5); }),
+         "loop 1 Rerequest must be a whole number"},
+        {"short.json", edited([](QJsonObject& o) {
+             o["matrix"] = QJsonArray{1, 2, 4};
+         }),
+         "matrix must hold 17 columns"},
+        {"word.json", edited([](QJsonObject& o) {
+             QJsonArray m = o["matrix"].toArray();
+             m[16] = 65536;
+             o["matrix"] = m;
+         }),
+         "matrix column 17 must be a whole number from 0 to 65535"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.filePath(QString::fromStdString(c.name)).toStdString();
+        writeWhole(path, c.content);
+        const CliRun run = cli({"--log", "restore", path});
+        EXPECT_EQ(run.exit, 2) << c.name;
+        ASSERT_THAT(run.err, SizeIs(1)) << c.name; // no request went out
+        EXPECT_THAT(run.err[0], HasSubstr(c.reason)) << c.name;
+    }
+    const CliRun missing = cli({"restore", dir.filePath("none.json").toStdString()});
+    EXPECT_EQ(missing.exit, 2);
+    EXPECT_THAT(missing.err, ElementsAre(HasSubstr("cannot be read")));
+    const CliRun unwritable = cli({"backup", dir.filePath("no/dir/b.json").toStdString()});
+    EXPECT_EQ(unwritable.exit, 2);
+    EXPECT_THAT(unwritable.err, ElementsAre(HasSubstr("cannot be written")));
+}
+
+// The file holds what the window's download writes: the sample archive, oldest first.
+TEST(CliArchive, DownloadWritesTheWindowsFileAndEndsWellAfterRetriedFailures) {
+    constexpr int Records = 45;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("archive.txt").toStdString();
+    test::PanelProcess panel(
+        {"--archive", "45", "--archive-start", "2024-12-03T09:05:07", "--fault", "no-answer:3"});
+    ASSERT_FALSE(panel.portPath().empty());
+
+    const CliRun run = runCli({"--port", panel.portPath(), "archive", "download", path});
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_THAT(run.err, ElementsAre());
+    EXPECT_THAT(run.out, Contains(std::string(link::msg::Ok)));
+
+    sim::PanelSimulator local;
+    sim::fillSampleArchive(local, Records, sim::DateTime{9, 5, 7, 3, 12, 24});
+    const QList<QByteArray> lines = readWhole(path).split('\n');
+    ASSERT_EQ(lines.size(), 4 + Records + 1); // the last line's CR LF ends the file
+    std::uint16_t at = local.reg(9693);
+    for (int number = 1; number <= Records; ++number) {
+        const auto& r = local.record(at);
+        const std::string expected = archive::ToWindows1251(archive::FileLine(
+            archive::ArchiveRecord::FromBytes(std::span<const std::uint8_t, 9>(r)), number));
+        ASSERT_EQ(lines[3 + number].toStdString(), expected + "\r") << "record " << number;
+        ++at;
+    }
+
+    const CliRun count = runCli({"--port", panel.portPath(), "archive", "count"});
+    EXPECT_EQ(count.exit, 1); // the third request is not answered
+    const CliRun counted = runCli({"--port", panel.portPath(), "archive", "count"});
+    EXPECT_EQ(counted.exit, 0);
+    EXPECT_THAT(counted.out, ElementsAre("   : ЗАПИСЕЙ - 0045", std::string(link::msg::Ok)));
+
+    const CliRun last = runCli({"--port", panel.portPath(), "archive", "last20"});
+    EXPECT_EQ(last.exit, 0);
+    // The grid's rows, newest first, as the window shows them.
+    ASSERT_THAT(last.out, SizeIs(2 + 20));
+    EXPECT_EQ(last.out[2], "0044\t:ШС12\tКЗ\t-->\tНОРМА\t9:49:07\t3.12.2024");
+    EXPECT_THAT(last.out[21], StartsWith("0025\t"));
+
+    const CliRun refused = runCli({"--port", panel.portPath(), "archive", "download",
+                                   dir.path().toStdString() + "/no/a.txt"});
+    EXPECT_EQ(refused.exit, 2);
+    EXPECT_THAT(refused.err, ElementsAre(StartsWith("   : ОШИБКА СОЗДАНИЯ ФАЙЛА -> ")));
+}
+
+TEST(CliSearch, FindsThePanelAtItsAddressAndSaysWhichModel) {
+    test::PanelProcess panel({"--address", "12", "--model", "23"});
+    ASSERT_FALSE(panel.portPath().empty());
+
+    const CliRun run = runCli({"--port", panel.portPath(), "--json", "search", "--delay", "100"});
+    EXPECT_EQ(run.exit, 0);
+    std::string text;
+    for (const std::string& line : run.out) {
+        text += line + '\n';
+    }
+    const QJsonObject doc = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+    EXPECT_EQ(doc["address"].toInt(), 12);
+    EXPECT_EQ(doc["log"].toArray().first().toString(),
+              "   : ОБНАРУЖЕН ПРИБОР <ТАРЕМ-16И-01 V2> ПО АДРЕСУ 012");
+}
+
+TEST(CliUpgrade, LoadsTheImageIntoTheBootloaderAndRefusesFilesItCannotUse) {
+    QTemporaryDir dir;
+    const std::string out = dir.filePath("assembled.bin").toStdString();
+    const std::string image = dir.filePath("fw.hex").toStdString();
+    QByteArray file(static_cast<qsizetype>(firmware::MinImageSize), '\0');
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        file[i] = static_cast<char>((i * 13 + i / 509) & 0xFF);
+    }
+    const std::uint16_t crc = link::Crc16(
+        std::span(reinterpret_cast<const std::uint8_t*>(file.constData()), firmware::FlashSize));
+    file[firmware::FlashSize] = static_cast<char>(crc & 0xFFU);
+    file[firmware::FlashSize + 1] = static_cast<char>(crc >> 8U);
+    writeWhole(image, file);
+    test::PanelProcess panel({"--auto-bootloader", "--image-out", out});
+    ASSERT_FALSE(panel.portPath().empty());
+
+    const CliRun run = runCli({"--port", panel.portPath(), "upgrade", image});
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_THAT(run.out, Contains("   : OK."));
+    QByteArray assembled;
+    for (int i = 0; i < 100 && assembled.size() < file.size(); ++i) {
+        QThread::msleep(20); // the simulator writes the image as the finish frame comes
+        assembled = readWhole(out);
+    }
+    EXPECT_EQ(assembled.left(static_cast<qsizetype>(firmware::FlashSize)),
+              file.left(static_cast<qsizetype>(firmware::FlashSize)));
+
+    writeWhole(dir.filePath("short.hex").toStdString(), "abc");
+    struct Case {
+        std::string file;
+        int exit;
+        std::string line;
+    };
+    test::PanelProcess silent({"--bootloader", "--boot-silent", "100"});
+    const std::vector<Case> cases{
+        {dir.filePath("none.hex").toStdString(), 2, "   : ERROR - "},
+        {dir.filePath("short.hex").toStdString(), 2, "   : ОШИБКА: НЕВЕРНЫЙ РАЗМЕР ФАЙЛА."},
+    };
+    for (const Case& c : cases) {
+        const CliRun bad = runCli({"--port", panel.portPath(), "upgrade", c.file});
+        EXPECT_EQ(bad.exit, c.exit) << c.file;
+        EXPECT_THAT(bad.err, Contains(StartsWith(c.line))) << c.file;
+    }
+    // A bootloader that never acknowledges: the upgrade is abandoned.
+    const CliRun abandoned = runCli({"--port", silent.portPath(), "upgrade", image});
+    EXPECT_EQ(abandoned.exit, 1);
+    EXPECT_THAT(abandoned.err, Contains("   : ERROR: Нет ответа от прибора."));
+}
 
 TEST_F(CliOnPanel, StatusPrintsEveryLoopOutputAndTheClockInTheWindowsTexts) {
     const CliRun run = cli({"status"});

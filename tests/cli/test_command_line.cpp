@@ -1,4 +1,5 @@
 #include "cli/options.h"
+#include "cli/settings.h"
 #include "cli/verbs.h"
 
 #include <gmock/gmock.h>
@@ -101,6 +102,18 @@ TEST(CommandLine, HelpAndVersionNeedNoVerbAndHelpListsEveryVerb) {
         EXPECT_THAT(help, HasSubstr("  " + Synopsis(verb))) << verb.name;
     }
     EXPECT_THAT(help, HasSubstr("loop reset|disarm|arm N"));
+    // The names set-param and set-loop take, with the window's texts of their values.
+    for (const ParameterName& name : ParameterNames) {
+        EXPECT_THAT(help, HasSubstr("  " + std::string(name.key) + "  ")) << name.key;
+    }
+    EXPECT_THAT(help, HasSubstr("aspt-outputs  В СОСТОЯНИИ \"НОРМА\" НА ШС: 0 РАЗОМКНУТЫ, 255 "
+                                "ЗАМКНУТЫ *"));
+    for (const config::LoopAttribute& a : config::LoopColumns) {
+        EXPECT_THAT(help,
+                    HasSubstr("  " + std::string(a.name) + " (" + std::string(a.caption) + "): 0 "))
+            << a.name;
+    }
+    EXPECT_THAT(help, HasSubstr(", 17 ВИ: \"ВЫХОД\"\n"));
 }
 
 } // namespace

@@ -55,5 +55,32 @@ TEST(Outcome, AnOperationEndsAsItsWorstExchange) {
     EXPECT_EQ(Worst(std::vector<std::string>{ok, port, timeout}, true), Outcome::LocalFailure);
 }
 
+// A reading that retries: only the line it leaves last counts, whatever failed before it.
+TEST(Outcome, ARetryingOperationEndsAsItsLastLineSays) {
+    const std::string ok(link::msg::Ok);
+    const std::string timeout(link::msg::Timeout);
+    const std::string gone = "   : ОШИБКА -> Нет ответа от прибора.";
+    const std::string noFile = "   : ОШИБКА СОЗДАНИЯ ФАЙЛА -> /x/a.txt : No such file";
+    const std::vector<FinalLine> ends{{link::msg::Ok, Outcome::Ok},
+                                      {"   : ОШИБКА -> ", Outcome::PanelFailure},
+                                      {"   : ОШИБКА СОЗДАНИЯ ФАЙЛА -> ", Outcome::LocalFailure}};
+    struct Case {
+        std::vector<std::string> log;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases{
+        {{"TX : F7 03 ", "RX : ", timeout, "TX : F7 03 ", "RX : F7 03 ", ok}, Outcome::Ok},
+        {{"   : чтение архива событий...", gone}, Outcome::PanelFailure},
+        {{noFile}, Outcome::LocalFailure},
+        // Lines no end begins with are passed over; a log without an end is a failure.
+        {{ok, "RX : F7 03 "}, Outcome::Ok},
+        {{"TX : F7 03 ", "RX : "}, Outcome::PanelFailure},
+        {{}, Outcome::PanelFailure},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FinalOutcome(c.log, ends), c.outcome) << (c.log.empty() ? "" : c.log.back());
+    }
+}
+
 } // namespace
 } // namespace tarem::cli

@@ -1,0 +1,190 @@
+#include "cli/backup.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace tarem::cli {
+
+namespace {
+
+constexpr const char* Format = "tarem-16i-backup";
+constexpr int Version = 1;
+constexpr const char* Off = "off";
+constexpr const char* On = "on";
+
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// An integer of the document in [min, max], or null when `nullable`.
+std::variant<std::optional<int>, std::string> integer(const QJsonValue& v, int min, int max,
+                                                      bool nullable, const std::string& what) {
+    if (v.isNull() && nullable) {
+        return std::optional<int>{};
+    }
+    const double d = v.toDouble(-1.0);
+    const int n = static_cast<int>(d);
+    if (!v.isDouble() || static_cast<double>(n) != d || n < min || n > max) {
+        return what + " must be a whole number from " + std::to_string(min) + " to " +
+               std::to_string(max);
+    }
+    return std::optional<int>{n};
+}
+
+} // namespace
+
+QByteArray BackupJson(const Backup& b) {
+    QJsonObject parameters;
+    for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
+        const auto& v = b.settings.parameters[i];
+        parameters.insert(q(ParameterNames[i].key), v ? QJsonValue(*v) : QJsonValue());
+    }
+    QJsonArray loops;
+    for (const auto& loop : b.settings.loops) {
+        QJsonObject attributes;
+        for (std::size_t c = 0; c < config::LoopColumns.size(); ++c) {
+            attributes.insert(q(config::LoopColumns[c].name),
+                              loop[c] < 0 ? QJsonValue() : QJsonValue(loop[c]));
+        }
+        loops.append(attributes);
+    }
+    QJsonArray matrix;
+    for (std::uint16_t word : b.settings.matrix) {
+        matrix.append(word);
+    }
+    const QJsonObject doc{
+        {"format", Format},
+        {"version", Version},
+        {"time", q(b.time)},
+        {"address", b.address},
+        {"model", b.model ? QJsonValue(*b.model) : QJsonValue()},
+        {"parameters", parameters},
+        {"loops", loops},
+        {"matrix", matrix},
+    };
+    return QJsonDocument(doc).toJson(QJsonDocument::Indented);
+}
+
+std::variant<Backup, std::string> ParseBackup(const QByteArray& json) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        return std::string("not a JSON document");
+    }
+    const QJsonObject o = doc.object();
+    if (o["format"].toString() != Format || o["version"].toInt() != Version) {
+        return std::string("not a configuration backup of this tool");
+    }
+    Backup b;
+    b.time = o["time"].toString().toStdString();
+    b.address = o["address"].toInt();
+
+    const QJsonObject parameters = o["parameters"].toObject();
+    for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
+        const std::string key(ParameterNames[i].key);
+        if (!parameters.contains(q(key))) {
+            return "parameter " + key + " is missing";
+        }
+        const QJsonValue v = parameters[q(key)];
+        if (v.isNull()) {
+            continue;
+        }
+        const auto n = integer(v, 0, 0xFFFF, false, "parameter " + key);
+        if (const auto* e = std::get_if<std::string>(&n)) {
+            return *e;
+        }
+        const auto value = static_cast<std::uint16_t>(**std::get_if<std::optional<int>>(&n));
+        if (!ParameterValueValid(i, value)) {
+            return "parameter " + key + " cannot be " + std::to_string(value);
+        }
+        b.settings.parameters[i] = value;
+    }
+
+    const QJsonArray loops = o["loops"].toArray();
+    if (loops.size() != config::LoopCount) {
+        return "loops must hold " + std::to_string(config::LoopCount) + " loops";
+    }
+    for (int l = 0; l < config::LoopCount; ++l) {
+        const QJsonObject attributes = loops[l].toObject();
+        for (std::size_t c = 0; c < config::LoopColumns.size(); ++c) {
+            const auto& a = config::LoopColumns[c];
+            const std::string what = "loop " + std::to_string(l + 1) + " " + std::string(a.name);
+            if (!attributes.contains(q(a.name))) {
+                return what + " is missing";
+            }
+            const auto n = integer(attributes[q(a.name)], 0, static_cast<int>(a.choices.size()) - 1,
+                                   true, what);
+            if (const auto* e = std::get_if<std::string>(&n)) {
+                return *e;
+            }
+            b.settings.loops[static_cast<std::size_t>(l)][c] =
+                std::get<std::optional<int>>(n).value_or(-1);
+        }
+    }
+
+    const QJsonArray matrix = o["matrix"].toArray();
+    if (matrix.size() != MatrixColumns) {
+        return "matrix must hold " + std::to_string(MatrixColumns) + " columns";
+    }
+    for (int c = 0; c < MatrixColumns; ++c) {
+        const auto n =
+            integer(matrix[c], 0, 0xFFFF, false, "matrix column " + std::to_string(c + 1));
+        if (const auto* e = std::get_if<std::string>(&n)) {
+            return *e;
+        }
+        b.settings.matrix[static_cast<std::size_t>(c)] =
+            static_cast<std::uint16_t>(**std::get_if<std::optional<int>>(&n));
+    }
+    const QJsonValue model = o["model"];
+    if (!model.isNull()) {
+        const auto n = integer(model, 8, 16, false, "model");
+        if (const auto* e = std::get_if<std::string>(&n)) {
+            return *e;
+        }
+        b.model = *std::get<std::optional<int>>(n);
+    }
+    return b;
+}
+
+std::vector<Difference> Differences(app::TForm1& form, const Settings& panel,
+                                    const Settings& backup) {
+    std::vector<Difference> out;
+    for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
+        const auto& want = backup.parameters[i];
+        if (want && want != panel.parameters[i]) {
+            out.push_back({Difference::Kind::Parameter, static_cast<int>(i), 0,
+                           ParameterWindowName(i), ParameterValueText(i, panel.parameters[i]),
+                           ParameterValueText(i, want)});
+        }
+    }
+    for (int loop = 1; loop <= config::LoopCount; ++loop) {
+        for (int c = 0; c < config::AttributeCount; ++c) {
+            const int have =
+                panel.loops[static_cast<std::size_t>(loop - 1)][static_cast<std::size_t>(c)];
+            const int want =
+                backup.loops[static_cast<std::size_t>(loop - 1)][static_cast<std::size_t>(c)];
+            if (want >= 0 && want != have) {
+                out.push_back({Difference::Kind::LoopAttribute, loop, c,
+                               form.loops.rowCaption(loop).caption() + " " +
+                                   form.loops.columnCaption(c).caption(),
+                               LoopValueText(c, have), LoopValueText(c, want)});
+            }
+        }
+    }
+    for (int column = 1; column <= MatrixColumns; ++column) {
+        const auto have = panel.matrix[static_cast<std::size_t>(column - 1)];
+        const auto want = backup.matrix[static_cast<std::size_t>(column - 1)];
+        for (int output = 1; output <= MatrixOutputs; ++output) {
+            const unsigned bit = 1U << static_cast<unsigned>(output - 1);
+            if ((have & bit) != (want & bit)) {
+                out.push_back(
+                    {Difference::Kind::Matrix, column, output,
+                     MatrixRowCaption(form, output) + " " + MatrixColumnCaption(form, column),
+                     (have & bit) != 0 ? On : Off, (want & bit) != 0 ? On : Off});
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace tarem::cli

@@ -1,0 +1,202 @@
+// The verbs of the long operations: the archive readings, the device search and the
+// firmware upgrade. They retry failed requests, so their end is judged by the line the
+// operation leaves last in the traffic log, not by its worst exchange.
+
+#include "cli/session.h"
+#include "cli/verbs.h"
+
+#include <QJsonArray>
+
+namespace tarem::cli {
+
+namespace {
+
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+Outcome finalOutcome(Session& session, std::span<const FinalLine> table) {
+    return FinalOutcome(session.form().link.log.memo().lines(), table);
+}
+
+// The traffic log's message lines ("   : ..."), as the operation left them.
+void reportMessages(Session& session, const Args&, Report& out) {
+    QJsonArray lines;
+    for (const std::string& line : session.form().link.log.memo().lines()) {
+        if (line.starts_with("   : ")) {
+            out.lines.push_back(line);
+            lines.append(q(line));
+        }
+    }
+    out.json.insert("log", lines);
+}
+
+// --- archive ---
+
+constexpr std::array<std::string_view, 4> ArchiveActions{"count", "last20", "clear", "download"};
+enum ArchiveAction { Count, LastTwenty, Clear, Download };
+constexpr std::array<Param, 2> ArchiveParams{{
+    {ParamKind::Choice, "ACTION", ArchiveActions},
+    {ParamKind::Text, "FILE", {}, 0, 0, true},
+}};
+
+constexpr std::array<FinalLine, 6> ArchiveEnds{{
+    {link::msg::Ok, Outcome::Ok},
+    {archive::text::Stopped, Outcome::Ok},
+    {archive::text::NoAnswer, Outcome::PanelFailure},
+    {archive::text::FileNotCreated, Outcome::LocalFailure},
+    {archive::text::FileNotWritten, Outcome::LocalFailure},
+    {link::msg::PortOpenError, Outcome::LocalFailure},
+}};
+
+void startArchive(Session& session, const Args& args) {
+    app::TForm1& form = session.form();
+    auto& page = form.archive;
+    const bool download = args[0].value == Download;
+    if (download != !args[1].text.empty()) {
+        session.refuse(download ? "archive download: FILE is missing"
+                                : "archive: only download takes a FILE");
+        return;
+    }
+    // The page is shown as a click on its tab would show it; that sends nothing.
+    form.frame.TePageControl1.setActivePage(form.frame.TeTabSheet5);
+    switch (static_cast<ArchiveAction>(args[0].value)) {
+    case Count:
+        page.File_ButtC.click();
+        break;
+    case LastTwenty:
+        page.File_ButtB.click();
+        break;
+    case Clear:
+        page.File_ButtD.click();
+        break;
+    case Download:
+        session.dialogs().file = args[1].text;
+        page.File_ButtA.click();
+        break;
+    }
+}
+
+Outcome judgeArchive(Session& session, const Args& args, Outcome worst) {
+    if (args[0].value == Count || args[0].value == Clear) {
+        return worst;
+    }
+    return finalOutcome(session, ArchiveEnds);
+}
+
+void reportArchive(Session& session, const Args& args, Report& out) {
+    reportMessages(session, args, out);
+    if (args[0].value != LastTwenty) {
+        return;
+    }
+    const ui::Grid& grid = session.form().archive.FileGrid;
+    QJsonArray rows;
+    for (int row = 1; row < grid.rows(); ++row) {
+        std::string line;
+        QJsonArray cells;
+        for (int column = 0; column < grid.columns(); ++column) {
+            const std::string cell = trimmed(grid.cell(column, row));
+            line += (column == 0 ? "" : "\t") + cell;
+            cells.append(q(cell));
+        }
+        if (trimmed(grid.cell(0, row)).empty()) {
+            continue; // fewer than 20 records
+        }
+        out.lines.push_back(line);
+        rows.append(cells);
+    }
+    out.json.insert("records", rows);
+}
+
+// --- search ---
+
+constexpr std::array<Param, 2> SearchParams{{
+    {ParamKind::Flag, "--delay"},
+    {ParamKind::Number, "MS", {}, 100, 350, true},
+}};
+
+constexpr std::array<FinalLine, 4> SearchEnds{{
+    {search::FoundModel22, Outcome::Ok},
+    {search::FoundModel23, Outcome::Ok},
+    {search::NotFound, Outcome::PanelFailure},
+    {link::msg::PortOpenError, Outcome::LocalFailure},
+}};
+
+void startSearch(Session& session, const Args& args) {
+    app::TForm1& form = session.form();
+    const bool delayGiven = args[0].value == 1;
+    if (delayGiven != !args[1].text.empty()) {
+        session.refuse("search: --delay needs MS, and MS needs --delay");
+        return;
+    }
+    if (delayGiven) {
+        const auto& items = search::DeviceSearch::DelayItems;
+        const auto* item =
+            std::find_if(items.begin(), items.end(), [&](const search::DeviceSearch::DelayItem& d) {
+                return d.delayMs == args[1].value;
+            });
+        if (item == items.end()) {
+            session.refuse("search: --delay must be 100, 150, 200, 250, 300 or 350");
+            return;
+        }
+        (form.frame.*(item->item)).click();
+    }
+    form.frame.CustomItem5.click();
+}
+
+Outcome judgeSearch(Session& session, const Args&, Outcome) {
+    return finalOutcome(session, SearchEnds);
+}
+
+void reportSearch(Session& session, const Args& args, Report& out) {
+    reportMessages(session, args, out);
+    out.json.insert("address", session.form().link.state.DeviceAddress);
+}
+
+// --- upgrade ---
+
+constexpr std::array<Param, 1> UpgradeParams{{{ParamKind::Text, "FILE"}}};
+
+constexpr std::array<FinalLine, 5> UpgradeEnds{{
+    {firmware::text::Ok, Outcome::Ok},
+    {firmware::text::NoAnswer, Outcome::PanelFailure},
+    {firmware::text::PortStopped, Outcome::LocalFailure},
+    {firmware::text::BadSize, Outcome::LocalFailure},
+    {firmware::text::IoErrorPrefix, Outcome::LocalFailure},
+}};
+
+void startUpgrade(Session& session, const Args& args) {
+    session.dialogs().file = args[0].text;
+    session.form().frame.CustomItem13.click();
+}
+
+Outcome judgeUpgrade(Session& session, const Args&, Outcome) {
+    return finalOutcome(session, UpgradeEnds);
+}
+
+constexpr std::array<Verb, 3> Verbs{{
+    {"archive",
+     "the archive: its record count, the last 20 records, clearing it, or the whole of it "
+     "into the text file FILE",
+     ArchiveParams, startArchive, reportArchive, -1, judgeArchive},
+    {"search", "look for a panel at the addresses 1 to 247; MS: the wait for each answer",
+     SearchParams, startSearch, reportSearch, -1, judgeSearch},
+    {"upgrade", "load the firmware image FILE into the panel's bootloader", UpgradeParams,
+     startUpgrade, reportMessages, -1, judgeUpgrade},
+}};
+
+} // namespace
+
+std::span<const Verb> OperationVerbs() {
+    return Verbs;
+}
+
+} // namespace tarem::cli

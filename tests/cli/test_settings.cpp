@@ -1,0 +1,95 @@
+// The command line's names of the settings and the backup document, without a panel.
+
+#include "cli/backup.h"
+#include "cli/settings.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarem::cli {
+namespace {
+
+TEST(SettingNames, EachNameStandsForTheRegisterOfItsParameter) {
+    for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
+        EXPECT_EQ(ParameterNames[i].reg, config::Parameters[i].reg) << ParameterNames[i].key;
+        EXPECT_EQ(FindParameter(ParameterNames[i].key), static_cast<int>(i));
+    }
+}
+
+TEST(SettingNames, ValuesAreTakenAsNumbersOrAsTheWindowShowsThem) {
+    struct Case {
+        std::string key;
+        std::string word;
+        std::optional<std::uint16_t> value;
+    };
+    const std::vector<Case> cases{
+        {"aspt-outputs", "ЗАМКНУТЫ *", 255},
+        {"aspt-outputs", "ЗАМКНУТЫ", 255}, // the star marks the factory setting only
+        {"aspt-outputs", "РАЗОМКНУТЫ", 0},
+        {"aspt-outputs", "1", std::nullopt}, // the page never writes 1
+        {"fire-signal", "ПОСТ./ 0,5 Гц", 3},
+        {"security-signal", "ПОСТ./ 0,5 Гц", std::nullopt}, // the security output has three
+        {"fire-duration", "0", std::nullopt},
+        {"fire-duration", "5 МИН.", 2},
+        {"sound-blocked", "on", 1},
+        {"sound-blocked", "off", 0},
+        {"sound-blocked", "ВКЛ.", std::nullopt},
+        {"pcn-fire", "-1", std::nullopt},
+        {"pcn-fire", "65537", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const int index = FindParameter(c.key);
+        ASSERT_GE(index, 0) << c.key;
+        EXPECT_EQ(ParseParameterValue(static_cast<std::size_t>(index), c.word), c.value)
+            << c.key << " " << c.word;
+    }
+    const int type = FindLoopAttribute("ТИП");
+    EXPECT_EQ(type, FindLoopAttribute("LoopType"));
+    EXPECT_EQ(ParseLoopValue(type, "ТЕХНОЛОГ. -NC"), 7); // the list's text ends in a blank
+    EXPECT_EQ(ParseLoopValue(type, "8"), 8);
+    EXPECT_EQ(ParseLoopValue(type, "9"), -1);
+    EXPECT_EQ(ParseLoopValue(FindLoopAttribute("ВР. ИНТЕГР."), "80 МСЕК."), 1);
+    EXPECT_EQ(FindLoopAttribute("тип"), -1);
+}
+
+TEST(BackupDocument, EverySettingSurvivesTheFileAndUnshownOnesStayUnshown) {
+    Backup b;
+    for (std::size_t i = 0; i < config::Parameters.size(); ++i) {
+        b.settings.parameters[i] = config::Parameters[i].options[1].control.empty()
+                                       ? config::Parameters[i].options[0].value
+                                       : config::Parameters[i].options[1].value;
+    }
+    b.settings.parameters[3] = std::nullopt; // the page showed no option
+    for (int l = 0; l < config::LoopCount; ++l) {
+        for (int c = 0; c < config::AttributeCount; ++c) {
+            b.settings.loops[static_cast<std::size_t>(l)][static_cast<std::size_t>(c)] =
+                (l + c) % 2;
+        }
+    }
+    b.settings.loops[15][7] = -1;
+    b.settings.matrix = {1, 0xFFFF, 0x8001, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00FF};
+    b.model = 8;
+    b.address = 12;
+    b.time = "2026-12-12T19:00:00";
+
+    const auto parsed = ParseBackup(BackupJson(b));
+    ASSERT_TRUE(std::holds_alternative<Backup>(parsed)) << std::get<std::string>(parsed);
+    const Backup& back = std::get<Backup>(parsed);
+    EXPECT_EQ(back.settings.parameters, b.settings.parameters);
+    EXPECT_EQ(back.settings.loops, b.settings.loops);
+    EXPECT_EQ(back.settings.matrix, b.settings.matrix);
+    EXPECT_EQ(back.model, 8);
+    EXPECT_EQ(back.address, 12);
+    EXPECT_EQ(back.time, b.time);
+
+    for (const char* refused : {"", "[]", "{\"format\": \"tarem-16i-backup\", \"version\": 2}"}) {
+        EXPECT_TRUE(std::holds_alternative<std::string>(ParseBackup(refused))) << refused;
+    }
+}
+
+} // namespace
+} // namespace tarem::cli
