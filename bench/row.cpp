@@ -60,10 +60,14 @@ void PrintTable(const std::vector<Row>& rows) {
         if (r.mandatedMs > 0) {
             std::snprintf(ratio, sizeof ratio, "%.3f", r.ratio());
         }
-        std::printf("%-34s %5zu %10.0f %10s %6s %7.2f %7.2f %8.3f %6.2f %6.1f  %s %s\n",
+        char rss[16] = "-";
+        if (r.peakRssMb > 0) {
+            std::snprintf(rss, sizeof rss, "%.1f", r.peakRssMb);
+        }
+        std::printf("%-34s %5zu %10.0f %10s %6s %7.2f %7.2f %8.3f %6.2f %6s  %s %s\n",
                     r.name.c_str(), r.exchanges, r.measuredMs, mandated.c_str(), ratio,
-                    r.overheadMedianMs, r.overheadP95Ms, r.cpuPerExchangeMs(), r.cpuPercent(),
-                    r.peakRssMb, r.met ? "ok:" : "MISSED:", r.target.c_str());
+                    r.overheadMedianMs, r.overheadP95Ms, r.cpuPerExchangeMs(), r.cpuPercent(), rss,
+                    r.met ? "ok:" : "MISSED:", r.target.c_str());
         std::size_t start = 0;
         while (start < r.note.size()) {
             const std::size_t end = std::min(r.note.find('\n', start), r.note.size());

@@ -208,7 +208,6 @@ bool writeImage(const QString& path) {
 struct ChildRun {
     double wallMs = 0;
     double cpuMs = 0;
-    double peakRssMb = 0;
     QByteArray output;
     bool ok = false;
 };
@@ -229,7 +228,6 @@ ChildRun runChild(const QString& program, const QStringList& arguments, int stop
     run.wallMs = ms(Clock::now() - t0);
     const Usage u1 = usage(RUSAGE_CHILDREN);
     run.cpuMs = u1.cpuMs - u0.cpuMs;
-    run.peakRssMb = u1.peakRssMb; // the largest child so far
     run.output = p.readAllStandardOutput();
     return run;
 }
@@ -240,7 +238,9 @@ Row childRow(std::string name, const ChildRun& run, std::size_t exchanges) {
     row.exchanges = exchanges;
     row.measuredMs = run.wallMs;
     row.cpuMs = run.cpuMs;
-    row.peakRssMb = run.peakRssMb;
+    // The kernel gives the largest of all children reaped so far (the simulators among
+    // them), not this one's: left out.
+    row.peakRssMb = 0;
     row.met = run.ok;
     if (!run.ok) {
         row.note = "the program did not run to its end";
