@@ -46,7 +46,7 @@ constexpr std::array<GlobalOption, 11> GlobalOptions{{
     {"--extra-wait", "", "wait longer for every answer (ДОП. ЗАДЕРЖКА ОЖИДАНИЯ ОТВЕТА)",
      [](Options& o, const std::string&) { return o.extraWait = true; }},
     {"--fast-frames", "",
-     "end each answer as soon as it is complete with a valid CRC, not after 200 ms of silence",
+     "end an answer once it is complete with a valid CRC, not by 200 ms of silence",
      [](Options& o, const std::string&) { return o.fastFrames = true; }},
     {"--demo", "", "start a simulated panel (tarem-panel-sim) on a pseudo-terminal and use it",
      [](Options& o, const std::string&) { return o.demo = true; }},
