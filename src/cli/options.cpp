@@ -25,7 +25,7 @@ struct GlobalOption {
     Apply apply;
 };
 
-constexpr std::array<GlobalOption, 10> GlobalOptions{{
+constexpr std::array<GlobalOption, 11> GlobalOptions{{
     {"--port", "PORT", "the serial port: a system name (ttyUSB0) or a device path (/dev/pts/3)",
      [](Options& o, const std::string& v) {
          o.port = v;
@@ -45,6 +45,9 @@ constexpr std::array<GlobalOption, 10> GlobalOptions{{
      }},
     {"--extra-wait", "", "wait longer for every answer (ДОП. ЗАДЕРЖКА ОЖИДАНИЯ ОТВЕТА)",
      [](Options& o, const std::string&) { return o.extraWait = true; }},
+    {"--fast-frames", "",
+     "end an answer once it is complete with a valid CRC, not by 200 ms of silence",
+     [](Options& o, const std::string&) { return o.fastFrames = true; }},
     {"--demo", "", "start a simulated panel (tarem-panel-sim) on a pseudo-terminal and use it",
      [](Options& o, const std::string&) { return o.demo = true; }},
     {"--log", "", "print every exchange's traffic-log lines on standard error",

@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::uint8_t> baudIndex;
     std::optional<int> address;
     bool extraWait = false;
+    bool fastFrames = false;
     bool demo = false;
     bool log = false;
     bool json = false;

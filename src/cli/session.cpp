@@ -95,6 +95,7 @@ bool Session::begin(const Options& options, int& exitStatus) {
         chosenPorts_ = std::make_unique<qt::DemoPortLister>(systemPorts_, *portName);
         ports = chosenPorts_.get();
     }
+    port_.setFastFrames(options.fastFrames);
     form_ = std::make_unique<app::TForm1>(loop_, port_,
                                           app::Services{clock_, dialogs_, files_, *ports});
     form_->link.addObserver(*this);

@@ -96,6 +96,11 @@ public:
     bool CheckResponseCrc();
     void LogReceivedFrame();
     void ReportLinkError(std::uint8_t code);
+    // Fast framing's test: the bytes are a whole answer to the outstanding request, with a
+    // valid CRC: of its expected length, a read's answer of the length its byte count gives,
+    // or a 5-byte exception answer to its function. A bootloader frame's two-byte
+    // acknowledgement ends by its read length instead.
+    bool AnswerComplete(std::span<const std::uint8_t> bytes) const;
 
     // --- Dispatcher ---
     void DispatchResponse();
@@ -131,6 +136,9 @@ public:
 private:
     std::size_t readLength() const override { return state.ReadLength; }
     void onReadComplete(std::span<const std::uint8_t> bytes) override { ComPort1RxChar(bytes); }
+    bool answerComplete(std::span<const std::uint8_t> bytes) const override {
+        return AnswerComplete(bytes);
+    }
 
     enum class Failure { Timeout, BadCrc };
     void handleFailedExchange(Failure failure);

@@ -142,6 +142,27 @@ bool Link::CheckResponseCrc() {
     return false;
 }
 
+bool Link::AnswerComplete(std::span<const std::uint8_t> bytes) const {
+    constexpr std::size_t ExceptionLength = 5;
+    constexpr std::uint8_t ExceptionFlag = 0x80;
+    if (state.RequestKind == kind::Bootloader || lastRequest_.size() < 2 ||
+        bytes.size() < ExceptionLength) {
+        return false;
+    }
+    constexpr std::uint8_t ReadFunction = 3;
+    const std::size_t n = bytes.size();
+    const std::uint8_t function = lastRequest_[1];
+    // A read's answer carries its own byte count: the archive's blocks are shorter than
+    // the expected length their request sets.
+    const bool framed =
+        n == state.ExpectedLength ||
+        (function == ReadFunction && bytes[1] == ReadFunction && n == bytes[2] + 5U) ||
+        (n == ExceptionLength && bytes[1] == (function | ExceptionFlag));
+    const auto carried =
+        static_cast<std::uint16_t>(bytes[n - 2] | (static_cast<unsigned>(bytes[n - 1]) << 8U));
+    return framed && Crc16(bytes.first(n - 2)) == carried;
+}
+
 void Link::LogReceivedFrame() {
     log.showResponse(std::span(state.FrameBuffer).first(state.ReceivedCount));
     DispatchResponse();

@@ -16,6 +16,10 @@ namespace tarem::link {
 // receiver->readLength() bytes, ended when that many have come or after 200 ms of
 // silence after the last byte, and hands the completed read to the receiver on the
 // user-interface thread. Bytes beyond the read length stay for the next read.
+//
+// Fast framing (off unless set): a read also completes as soon as the receiver says that
+// the bytes received so far form a complete answer, without waiting for the silence.
+// Anything else still ends by the read length or the silence, as above.
 class SerialPort {
 public:
     class Receiver {
@@ -23,6 +27,9 @@ public:
         virtual ~Receiver() = default;
         virtual std::size_t readLength() const = 0;
         virtual void onReadComplete(std::span<const std::uint8_t> bytes) = 0;
+        // Whether these bytes, the whole of a read so far, are a complete answer. Asked
+        // only with fast framing on.
+        virtual bool answerComplete(std::span<const std::uint8_t>) const { return false; }
     };
 
     static constexpr int SilenceMs = 200;
@@ -59,8 +66,19 @@ public:
 
     void setReceiver(Receiver* receiver) { receiver_ = receiver; }
 
+    void setFastFrames(bool on) { fastFrames_ = on; }
+    bool fastFrames() const { return fastFrames_; }
+
 protected:
+    // Whether a read that holds these bytes ends now, by fast framing.
+    bool endsEarly(std::span<const std::uint8_t> bytes) const {
+        return fastFrames_ && receiver_ != nullptr && receiver_->answerComplete(bytes);
+    }
+
     Receiver* receiver_ = nullptr;
+
+private:
+    bool fastFrames_ = false;
 };
 
 } // namespace tarem::link

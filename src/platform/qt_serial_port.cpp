@@ -146,7 +146,9 @@ void QtSerialPort::deliver(bool silent) {
     while (!pending_.isEmpty() && receiver_ != nullptr) {
         const std::size_t limit = receiver_->readLength();
         const auto available = static_cast<std::size_t>(pending_.size());
-        if (limit == 0 || (available < limit && !silent)) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(pending_.constData());
+        const bool ended = available >= limit || silent || endsEarly(std::span(data, available));
+        if (limit == 0 || !ended) {
             return;
         }
         const std::size_t n = std::min(available, limit);

@@ -15,7 +15,8 @@ namespace tarem::qt {
 //
 // Reception: bytes accumulate as they arrive; a read completes when the receiver's read
 // length has arrived, or when the line has been silent for 200 ms after the last byte
-// (a timer restarted on every arrival). Bytes beyond the read length stay for the next
+// (a timer restarted on every arrival), or with fast framing as soon as the receiver calls
+// the bytes a complete answer. Bytes beyond the read length stay for the next
 // read. Emptying the input spares a read that has begun: an answer that came after its
 // exchange timed out is still handed over when its silence ends, after the next request
 // has gone out. Bytes that arrive while the port is closed are lost. A device that fails while

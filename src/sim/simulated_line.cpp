@@ -171,7 +171,7 @@ void SimulatedLine::byteArrived(std::uint8_t byte, std::uint32_t baud) {
     }
     input_.push_back(byte);
     if (receiver_ != nullptr && receiver_->readLength() > 0 &&
-        input_.size() >= receiver_->readLength()) {
+        (input_.size() >= receiver_->readLength() || endsEarly(input_))) {
         deliver();
     } else {
         armSilence();

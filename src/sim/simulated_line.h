@@ -17,9 +17,10 @@ namespace tarem::sim {
 // A serial port wired to a PanelSimulator, in the event loop's time. Every byte takes
 // 10 bits at the baud rate on the line; the panel answers turnaroundMs after the last byte
 // of the request; a read completes when readLength() bytes have come or 200 ms after the
-// last byte. A port and panel at different baud rates garble the request, so the panel
-// does not answer. A closed port reads nothing: bytes arriving while it is closed, or at
-// another baud rate than the port's, are lost.
+// last byte, or with fast framing as soon as the receiver calls its bytes a complete answer. A port
+// and panel at different baud rates garble the request, so the panel does not answer. A closed port
+// reads nothing: bytes arriving while it is closed, or at another baud rate than the port's, are
+// lost.
 //
 // Faults are set explicitly by a test and apply to the next request only, in the order
 // they were queued.

@@ -149,3 +149,48 @@ TEST(Reception, AcknowledgementCheckTakesTheAnswerBeforeAnythingElse) {
     EXPECT_EQ(f.link.state.RequestKind, 200); // the check owns what follows
     EXPECT_FALSE(f.link.Timer_Programm.running());
 }
+
+// Fast framing ends a read early only on what can be nothing but the whole answer to the
+// outstanding request; everything else waits for the silence as usual.
+TEST(Reception, FastFramingKnowsACompleteAnswerOnlyByItsLengthAndCrc) {
+    using Bytes = std::vector<std::uint8_t>;
+    const Bytes status = WithCrc(Bytes{0xF7, 0x03, 0x02, 0x00, 0x16});
+    Bytes strayThenEcho{0x00, 0xFF, 0x13};
+    strayThenEcho.insert(strayThenEcho.end(), Echo.begin(), Echo.end());
+    Bytes badEcho = Echo;
+    badEcho.back() ^= 0xFF;
+    struct Case {
+        const char* what;
+        bool write; // the register-33 write, else the one-register read
+        Bytes bytes;
+        bool complete;
+    };
+    const std::vector<Case> cases{
+        {"echo of the write", true, Echo, true},
+        {"echo with a bad CRC", true, badEcho, false},
+        {"echo less its last byte", true, Bytes(Echo.begin(), Echo.end() - 1), false},
+        {"echo after stray bytes", true, strayThenEcho, false},
+        {"exception to the write", true, WithCrc(Bytes{0xF7, 0x86, 0x02}), true},
+        {"exception to another function", true, WithCrc(Bytes{0xF7, 0x83, 0x02}), false},
+        {"answer to the read", false, status, true},
+        {"exception to the read", false, WithCrc(Bytes{0xF7, 0x83, 0x02}), true},
+        {"read answer's first five bytes", false, Bytes(status.begin(), status.begin() + 5), false},
+        {"write's echo to the read", false, Echo, false},
+        {"read answer of its own byte count", false,
+         WithCrc(Bytes{0xF7, 0x03, 0x04, 0x00, 0x16, 0x00, 0x01}), true},
+        {"read answer to the write", true, WithCrc(Bytes{0xF7, 0x03, 0x01, 0x00}), false},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        ASSERT_TRUE(c.write ? f.link.SendWriteRegister(33, 0xAA55)
+                            : f.link.SendReadRegisters(0, 1));
+        EXPECT_EQ(f.link.AnswerComplete(c.bytes), c.complete) << c.what;
+    }
+
+    // The bootloader's acknowledgement ends by its read length of two bytes, never by this
+    // test, whatever the last register request expected.
+    LinkFixture f;
+    ASSERT_TRUE(f.link.SendWriteRegister(33, 0xAA55));
+    f.link.state.RequestKind = link::kind::Bootloader;
+    EXPECT_FALSE(f.link.AnswerComplete(Echo));
+}

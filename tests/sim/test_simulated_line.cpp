@@ -30,9 +30,16 @@ struct Reads final : tarem::link::SerialPort::Receiver {
     void onReadComplete(std::span<const std::uint8_t> bytes) override {
         all.push_back({loop.nowMs(), Bytes(bytes.begin(), bytes.end())});
     }
+    bool answerComplete(std::span<const std::uint8_t> bytes) const override {
+        asked.emplace_back(bytes.begin(), bytes.end());
+        return bytes.size() == completeAt;
+    }
     tarem::ui::EventLoop& loop;
     std::size_t length = 20;
     std::vector<Read> all;
+    // Fast framing: the read is a complete answer once it holds this many bytes.
+    std::size_t completeAt = 0;
+    mutable std::vector<Bytes> asked;
 };
 
 struct LineFixture {
@@ -210,4 +217,33 @@ TEST(SimulatedLine, BytesBeyondACompletedReadCanBeTakenAtOnce) {
     f.loop.advance(1000);
     EXPECT_EQ(f.reads.all.size(), 1U);
     EXPECT_TRUE(f.line.takeWaitingBytes().empty());
+}
+
+// With fast framing the port asks the receiver after every byte and hands the read over at
+// the byte that completes it; the rest of the answer forms the next read, ended by its
+// silence. Without it the receiver is never asked and the read waits for the silence.
+TEST(SimulatedLine, FastFramingHandsOverAReadAsSoonAsTheReceiverCallsItComplete) {
+    const Bytes head(DisarmLoop5.begin(), DisarmLoop5.begin() + 6);
+    const Bytes tail(DisarmLoop5.begin() + 6, DisarmLoop5.end());
+    struct Case {
+        bool fast;
+        std::size_t completeAt;
+        std::vector<Read> reads; // the answer's bytes come at 16, 17, 18, 19, 20 ... 23 ms
+        std::size_t asked;
+    };
+    const std::vector<Case> cases{
+        {false, 8, {{223, DisarmLoop5}}, 0},
+        {true, 8, {{23, DisarmLoop5}}, 8},
+        {true, 6, {{21, head}, {223, tail}}, 8},
+        {true, 0, {{223, DisarmLoop5}}, 8},
+    };
+    for (const Case& c : cases) {
+        LineFixture f;
+        f.line.setFastFrames(c.fast);
+        f.reads.completeAt = c.completeAt;
+        f.line.write(DisarmLoop5);
+        f.loop.advance(1000);
+        EXPECT_EQ(f.reads.all, c.reads) << c.fast << " " << c.completeAt;
+        EXPECT_EQ(f.reads.asked.size(), c.asked) << c.fast << " " << c.completeAt;
+    }
 }

@@ -1,0 +1,544 @@
+#include "bench/scenarios.h"
+
+#include "bench/panel_process.h"
+#include "bench/rig.h"
+#include "link/crc16.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+
+namespace tarem::bench {
+
+namespace {
+
+using Clock = TimedPort::Clock;
+
+// The waits of the rules, on a pseudo-terminal (no line time): the simulator answers 5 ms
+// after a request, 200 ms of silence end an answer, the exchange ends 5 ms later.
+constexpr double AnswerDelayMs = 5;
+constexpr double SilenceMs = 200;
+constexpr double EndMs = 5;
+constexpr double AnsweredExchangeMs = AnswerDelayMs + SilenceMs + EndMs;
+// From the request to the end of the answer's read.
+constexpr double Answered = AnswerDelayMs + SilenceMs;
+// With fast framing, or for a bootloader acknowledgement read by its length: no silence.
+constexpr double FramedExchangeMs = AnswerDelayMs + EndMs;
+constexpr double PollIntervalMs = 1000;
+constexpr double SearchDelayMs = 150;
+
+const QString ArchiveStart = QStringLiteral("2026-01-01T00:00:00");
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct Usage {
+    double cpuMs = 0;
+    double peakRssMb = 0;
+};
+
+Usage usage(int who) {
+    rusage ru{};
+    getrusage(who, &ru);
+    const auto toMs = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    return {toMs(ru.ru_utime) + toMs(ru.ru_stime), static_cast<double>(ru.ru_maxrss) / 1024.0};
+}
+
+void show(const Row& row) {
+    std::printf("  %-34s done: %.0f ms\n", row.name.c_str(), row.measuredMs);
+    std::fflush(stdout);
+}
+
+// Per-exchange overheads: the spacing of the requests beyond the schedule's, and the last
+// exchange's end beyond its mandated length.
+std::vector<double> overheads(const std::vector<Clock::time_point>& writes, Clock::time_point end,
+                              const Schedule& s) {
+    std::vector<double> result;
+    for (std::size_t k = 0; k + 1 < writes.size(); ++k) {
+        result.push_back(ms(writes[k + 1] - writes[k]) - s.exchangeMs - s.intervalMs);
+    }
+    if (!writes.empty()) {
+        result.push_back(ms(end - writes.back()) - s.exchangeMs);
+    }
+    return result;
+}
+
+// Where the time beyond the waits goes, exchange by exchange (medians): opening the port
+// and writing the request; the answer's read completing later than the answer delay and
+// its silence; the next request following the read later than the 5 ms end and the step
+// interval.
+std::string split(const std::vector<TimedPort::Note>& notes, std::size_t from, double answerMs,
+                  double intervalMs) {
+    using Event = TimedPort::Event;
+    struct Exchange {
+        Clock::time_point begin;
+        Clock::time_point written;
+        std::optional<Clock::time_point> read;
+    };
+    std::vector<Exchange> exchanges;
+    std::optional<Clock::time_point> opened;
+    for (std::size_t i = from; i < notes.size(); ++i) {
+        const auto& n = notes[i];
+        switch (n.event) {
+        case Event::Open:
+            opened = n.time;
+            break;
+        case Event::WriteStart:
+            exchanges.push_back({opened.value_or(n.time), n.time, std::nullopt});
+            opened.reset();
+            break;
+        case Event::WriteEnd:
+            if (!exchanges.empty()) {
+                exchanges.back().written = n.time;
+            }
+            break;
+        case Event::Read:
+            if (!exchanges.empty() && !exchanges.back().read) {
+                exchanges.back().read = n.time;
+            }
+            break;
+        }
+    }
+    std::vector<double> port;
+    std::vector<double> answer;
+    std::vector<double> next;
+    for (std::size_t k = 0; k < exchanges.size(); ++k) {
+        const Exchange& e = exchanges[k];
+        port.push_back(ms(e.written - e.begin));
+        if (e.read) {
+            answer.push_back(ms(*e.read - e.written) - answerMs);
+            if (k + 1 < exchanges.size()) {
+                next.push_back(ms(exchanges[k + 1].begin - *e.read) - EndMs - intervalMs);
+            }
+        }
+    }
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "split (medians): port open + write %.2f ms; read done beyond %.0f ms %.2f ms; "
+                  "next request beyond %.0f ms %.2f ms",
+                  Median(port), answerMs, Median(answer), EndMs + intervalMs, Median(next));
+    return text;
+}
+
+// Clicks, runs until the window model is idle again and fills the row.
+Row measure(Rig& rig, std::string name, const Schedule& s, double answerMs,
+            const std::function<void()>& click, int timeoutMs) {
+    Row row;
+    row.name = std::move(name);
+    const std::size_t before = rig.port().writes().size();
+    const std::size_t notesBefore = rig.port().notes().size();
+    const Usage u0 = usage(RUSAGE_SELF);
+    const auto t0 = Clock::now();
+    click();
+    const bool ended = rig.runUntilIdle(timeoutMs);
+    const auto t1 = Clock::now();
+    const Usage u1 = usage(RUSAGE_SELF);
+    const std::vector<Clock::time_point> writes(rig.port().writes().begin() +
+                                                    static_cast<std::ptrdiff_t>(before),
+                                                rig.port().writes().end());
+    const auto over = overheads(writes, t1, s);
+    row.exchanges = writes.size();
+    row.measuredMs = ms(t1 - t0);
+    row.mandatedMs = s.totalMs(writes.size());
+    row.overheadMedianMs = Median(over);
+    row.overheadP95Ms = Percentile95(over);
+    row.cpuMs = u1.cpuMs - u0.cpuMs;
+    row.peakRssMb = u1.peakRssMb;
+    row.note = split(rig.port().notes(), notesBefore, answerMs, s.intervalMs);
+    if (!ended) {
+        row.note = "did not end within " + std::to_string(timeoutMs) + " ms";
+        row.met = false;
+    }
+    return row;
+}
+
+void targetOverhead(Row& row) {
+    row.target = "overhead per exchange: median <= 2 ms, 95th percentile <= 5 ms";
+    row.met = row.met && row.overheadMedianMs <= 2 && row.overheadP95Ms <= 5;
+}
+
+void targetRatio(Row& row) {
+    row.target = "within 1.01 x mandated";
+    row.met = row.met && row.ratio() <= 1.01;
+}
+
+bool startPanel(PanelProcess& panel, const Settings& settings, const QStringList& options) {
+    std::string error;
+    if (!panel.start(settings.simulator, options, error)) {
+        std::fprintf(stderr, "tarem-bench: tarem-panel-sim did not start: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A packed image of 63490 bytes: 61440 flash bytes, their CRC low byte first, 2048 EEPROM
+// bytes.
+bool writeImage(const QString& path) {
+    constexpr std::size_t FlashBytes = 61440;
+    constexpr std::size_t EepromBytes = 2048;
+    std::vector<std::uint8_t> image(FlashBytes + 2 + EepromBytes);
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint8_t>((i * 13 + i / 251) & 0xFFU);
+    }
+    const std::uint16_t crc = link::Crc16(std::span(image).first(FlashBytes));
+    image[FlashBytes] = static_cast<std::uint8_t>(crc & 0xFFU);
+    image[FlashBytes + 1] = static_cast<std::uint8_t>(crc >> 8U);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(reinterpret_cast<const char*>(image.data()),
+                      static_cast<qint64>(image.size())) == static_cast<qint64>(image.size());
+}
+
+// Another program run to its end: its wall time and its CPU time from the kernel.
+struct ChildRun {
+    double wallMs = 0;
+    double cpuMs = 0;
+    QByteArray output;
+    bool ok = false;
+};
+
+ChildRun runChild(const QString& program, const QStringList& arguments, int stopAfterMs = 0) {
+    ChildRun run;
+    const Usage u0 = usage(RUSAGE_CHILDREN);
+    QProcess p;
+    const auto t0 = Clock::now();
+    p.start(program, arguments);
+    if (!p.waitForStarted(5000)) {
+        return run;
+    }
+    if (stopAfterMs > 0 && !p.waitForFinished(stopAfterMs)) {
+        p.terminate();
+    }
+    run.ok = p.waitForFinished(30000);
+    run.wallMs = ms(Clock::now() - t0);
+    const Usage u1 = usage(RUSAGE_CHILDREN);
+    run.cpuMs = u1.cpuMs - u0.cpuMs;
+    run.output = p.readAllStandardOutput();
+    return run;
+}
+
+Row childRow(std::string name, const ChildRun& run, std::size_t exchanges) {
+    Row row;
+    row.name = std::move(name);
+    row.exchanges = exchanges;
+    row.measuredMs = run.wallMs;
+    row.cpuMs = run.cpuMs;
+    // The kernel gives the largest of all children reaped so far (the simulators among
+    // them), not this one's: left out.
+    row.peakRssMb = 0;
+    row.met = run.ok;
+    if (!run.ok) {
+        row.note = "the program did not run to its end";
+    }
+    return row;
+}
+
+class Runner {
+public:
+    explicit Runner(const Settings& s) : settings_(s) {}
+
+    std::vector<Row> run() {
+        const std::vector<std::pair<QString, void (Runner::*)()>> groups{
+            {QStringLiteral("status"), &Runner::monitorRows},
+            {QStringLiteral("search"), &Runner::searchRow},
+            {QStringLiteral("download"), &Runner::downloadRows},
+            {QStringLiteral("upgrade"), &Runner::upgradeRow},
+            {QStringLiteral("config"), &Runner::configRows},
+            {QStringLiteral("programs"), &Runner::processRows},
+            {QStringLiteral("lock"), &Runner::lockRows},
+        };
+        for (const auto& [name, run] : groups) {
+            if (settings_.only.isEmpty() || settings_.only.contains(name)) {
+                (this->*run)();
+            }
+        }
+        return rows_;
+    }
+
+private:
+    void add(Row row) {
+        show(row);
+        rows_.push_back(std::move(row));
+    }
+
+    void monitorRows() {
+        PanelProcess panel;
+        if (!startPanel(panel, settings_, {})) {
+            return;
+        }
+        Rig rig(panel.devicePath(), false);
+        auto& status = rig.form().status;
+        Row read = measure(
+            rig, "status read", {0, AnsweredExchangeMs, 0}, Answered,
+            [&] { status.BUTT_A1.click(); }, 5000);
+        targetOverhead(read);
+        add(read);
+
+        // Polling: started, run for the chosen time, stopped; each request's spacing.
+        const Schedule polling{20, AnsweredExchangeMs, PollIntervalMs};
+        const std::size_t before = rig.port().writes().size();
+        const std::size_t notesBefore = rig.port().notes().size();
+        const Usage u0 = usage(RUSAGE_SELF);
+        const auto t0 = Clock::now();
+        status.CB_X0.setChecked(true);
+        status.BUTT_A1.click();
+        rig.runFor(settings_.pollSeconds * 1000);
+        status.BUTT_A1.click(); // "СТОП"
+        rig.runUntilIdle(5000);
+        const auto t1 = Clock::now();
+        const Usage u1 = usage(RUSAGE_SELF);
+        const std::vector<Clock::time_point> writes(rig.port().writes().begin() +
+                                                        static_cast<std::ptrdiff_t>(before),
+                                                    rig.port().writes().end());
+        std::vector<double> spacing;
+        double sum = 0;
+        for (std::size_t k = 0; k + 1 < writes.size(); ++k) {
+            spacing.push_back(ms(writes[k + 1] - writes[k]));
+            sum += spacing.back();
+        }
+        Row poll;
+        poll.name = "cyclic polling: request spacing";
+        poll.exchanges = writes.size();
+        poll.measuredMs = spacing.empty() ? 0 : sum / static_cast<double>(spacing.size());
+        poll.mandatedMs = polling.exchangeMs + polling.intervalMs;
+        std::vector<double> over;
+        for (const double s : spacing) {
+            over.push_back(s - poll.mandatedMs);
+        }
+        poll.overheadMedianMs = Median(over);
+        poll.overheadP95Ms = Percentile95(over);
+        poll.cpuMs = u1.cpuMs - u0.cpuMs;
+        poll.peakRssMb = u1.peakRssMb;
+        const double wall = ms(t1 - t0);
+        char note[160];
+        std::snprintf(note, sizeof note,
+                      "%d s of polling; spacing jitter (95th percentile - median) %.2f ms; "
+                      "CPU %.3f %% of one core",
+                      settings_.pollSeconds, poll.overheadP95Ms - poll.overheadMedianMs,
+                      100.0 * poll.cpuMs / wall);
+        poll.note =
+            std::string(note) + "\n" +
+            split(rig.port().notes(), notesBefore, AnswerDelayMs + SilenceMs, PollIntervalMs);
+        targetOverhead(poll);
+        poll.target += "; CPU < 1 % of one core";
+        poll.met = poll.met && 100.0 * poll.cpuMs / wall < 1.0;
+        pollCpuPerExchange_ = poll.cpuPerExchangeMs();
+        add(poll);
+    }
+
+    void searchRow() {
+        PanelProcess panel;
+        if (!startPanel(panel, settings_,
+                        {QStringLiteral("--fault"), QStringLiteral("no-answer")})) {
+            return;
+        }
+        Rig rig(panel.devicePath(), false);
+        auto& frame = rig.form().frame;
+        frame.CustomItem8.click(); // "Delay" 150 ms
+        Row row = measure(
+            rig, "search, no panel, 150 ms", {5, SearchDelayMs, 5}, 0,
+            [&] { frame.CustomItem5.click(); }, 120000);
+        targetRatio(row);
+        add(row);
+    }
+
+    Row download(bool fast, const QString& file) {
+        PanelProcess panel;
+        if (!startPanel(panel, settings_,
+                        {QStringLiteral("--archive"), QStringLiteral("1500"),
+                         QStringLiteral("--archive-start"), ArchiveStart})) {
+            return {};
+        }
+        Rig rig(panel.devicePath(), fast);
+        QFile::remove(file);
+        rig.dialogs().file = file.toStdString();
+        Row row = measure(
+            rig, fast ? "archive download 1500, fast frames" : "archive download 1500",
+            {5, fast ? FramedExchangeMs : AnsweredExchangeMs, 5}, fast ? AnswerDelayMs : Answered,
+            [&] { rig.form().archive.File_ButtA.click(); }, 120000);
+        return row;
+    }
+
+    void downloadRows() {
+        const QString slowFile = settings_.workDir + QStringLiteral("/archive-silence.txt");
+        const QString fastFile = settings_.workDir + QStringLiteral("/archive-fast-frames.txt");
+        Row slow = download(false, slowFile);
+        targetRatio(slow);
+        add(slow);
+        Row fast = download(true, fastFile);
+        const QByteArray a = readAll(slowFile);
+        const QByteArray b = readAll(fastFile);
+        const bool same = !a.isEmpty() && a == b;
+        const double speedup = fast.measuredMs > 0 ? slow.measuredMs / fast.measuredMs : 0;
+        char note[160];
+        std::snprintf(note, sizeof note,
+                      "%.2f x faster than with the silence; file of %lld bytes, %s byte for byte",
+                      speedup, static_cast<long long>(b.size()),
+                      same ? "the same" : "NOT the same");
+        fast.note = note;
+        fast.target = ">= 1.7 x faster, the same file";
+        fast.met = fast.met && speedup >= 1.7 && same;
+        add(fast);
+    }
+
+    void upgradeRow() {
+        const QString image = settings_.workDir + QStringLiteral("/firmware.hex");
+        if (!writeImage(image)) {
+            std::fprintf(stderr, "tarem-bench: cannot write %s\n", qPrintable(image));
+            return;
+        }
+        PanelProcess panel;
+        if (!startPanel(
+                panel, settings_,
+                {QStringLiteral("--auto-bootloader"), QStringLiteral("--expect-image"), image})) {
+            return;
+        }
+        Rig rig(panel.devicePath(), false);
+        rig.dialogs().file = image.toStdString();
+        Row row = measure(
+            rig, "firmware upgrade, 63490 bytes", {0, FramedExchangeMs, 0}, AnswerDelayMs,
+            [&] { rig.form().frame.CustomItem13.click(); }, 120000);
+        std::string log;
+        for (const std::string& line : rig.form().frame.TeMemo1.lines()) {
+            log += (log.empty() ? "" : " / ") + line;
+        }
+        row.note += "\nlog: " + log;
+        targetRatio(row);
+        add(row);
+    }
+
+    void configRows() {
+        PanelProcess panel;
+        if (!startPanel(panel, settings_, {})) {
+            return;
+        }
+        Rig rig(panel.devicePath(), false);
+        Row loops = measure(
+            rig, "loop attributes read (128)", {20, AnsweredExchangeMs, 20}, Answered,
+            [&] { rig.form().loops.BUTT_C1.click(); }, 30000);
+        targetOverhead(loops);
+        add(loops);
+        Row matrix = measure(
+            rig, "matrix write", {20, AnsweredExchangeMs, 20}, Answered,
+            [&] { rig.form().aspt.TeButton1.click(); }, 30000);
+        targetOverhead(matrix);
+        add(matrix);
+    }
+
+    void processRows() {
+        PanelProcess panel;
+        if (!startPanel(panel, settings_, {})) {
+            return;
+        }
+        const QString port = QString::fromStdString(panel.devicePath());
+        const QStringList mbpollRead{
+            QStringLiteral("-m"),  QStringLiteral("rtu"),  QStringLiteral("-a"),
+            QStringLiteral("247"), QStringLiteral("-b"),   QStringLiteral("9600"),
+            QStringLiteral("-P"),  QStringLiteral("none"), QStringLiteral("-r"),
+            QStringLiteral("1"),   QStringLiteral("-c"),   QStringLiteral("32")};
+        const ChildRun one = runChild(settings_.mbpoll, mbpollRead + QStringList{"-1", port});
+        Row mbpoll = childRow("mbpoll: status read, one process", one, 1);
+        mbpoll.target = "the CPU anchor";
+        add(mbpoll);
+
+        // mbpoll polling every 100 ms: its CPU per exchange once its start is shared out.
+        const ChildRun many =
+            runChild(settings_.mbpoll, mbpollRead + QStringList{"-l", "100", port}, 3000);
+        const auto polls = static_cast<std::size_t>(many.output.count("[1]:"));
+        Row mbpollPoll = childRow("mbpoll: polling every 100 ms", many, polls);
+        mbpollPoll.met = polls > 0;
+        const double anchor = mbpollPoll.cpuPerExchangeMs();
+        mbpollPoll.target = "the CPU anchor per exchange";
+        add(mbpollPoll);
+
+        if (!rows_.empty() && anchor > 0) {
+            // The tool's own CPU per exchange while polling, against mbpoll's.
+            for (Row& r : rows_) {
+                if (r.name == "cyclic polling: request spacing") {
+                    char t[96];
+                    std::snprintf(t, sizeof t, "; CPU per exchange <= 2 x mbpoll's (%.3f ms)",
+                                  2 * anchor);
+                    r.target += t;
+                    r.met = r.met && pollCpuPerExchange_ <= 2 * anchor;
+                }
+            }
+        }
+
+        const ChildRun cli =
+            runChild(settings_.cli, {QStringLiteral("--port"), port, QStringLiteral("status")});
+        Row cliRow = childRow("tarem-cli: status read, one process", cli, 1);
+        const ChildRun version = runChild(settings_.cli, {QStringLiteral("--version")});
+        Row start = childRow("tarem-cli --version (start only)", version, 0);
+        start.cpuMs = version.cpuMs;
+        char note[200];
+        std::snprintf(note, sizeof note,
+                      "start and exit alone take %.2f ms of CPU; the status read itself %.2f ms",
+                      version.cpuMs, cli.cpuMs - version.cpuMs);
+        cliRow.note = note;
+        cliRow.target = "CPU within 2 x mbpoll's one-process read";
+        cliRow.met = cliRow.met && cli.cpuMs <= 2 * one.cpuMs;
+        add(cliRow);
+        start.target = "(start-up reference)";
+        add(start);
+    }
+
+    // Qt SerialPort takes a UUCP lock file in /run/lock (/var/lock) at every open and drops
+    // it at every close, and the rules open and close the port for every exchange: what one
+    // lock and unlock cost in that folder, against the same on a tmpfs.
+    void lockRows() {
+        constexpr int Cycles = 50;
+        for (const QString& folder : {QStringLiteral("/run/lock"), QStringLiteral("/dev/shm")}) {
+            const QString path = folder + QStringLiteral("/LCK..tarem-bench-probe");
+            const Usage u0 = usage(RUSAGE_SELF);
+            const auto t0 = Clock::now();
+            bool ok = true;
+            for (int i = 0; i < Cycles && ok; ++i) {
+                QLockFile lock(path);
+                ok = lock.tryLock(0);
+                lock.unlock();
+            }
+            const auto t1 = Clock::now();
+            const Usage u1 = usage(RUSAGE_SELF);
+            Row row;
+            row.name = "lock file in " + folder.toStdString();
+            row.exchanges = Cycles;
+            row.measuredMs = ms(t1 - t0);
+            row.cpuMs = u1.cpuMs - u0.cpuMs;
+            row.peakRssMb = u1.peakRssMb;
+            row.met = ok;
+            row.target = "(lock and unlock, as at each open and close of the port)";
+            char note[120];
+            std::snprintf(note, sizeof note, "%.2f ms of wall time per lock and unlock",
+                          row.measuredMs / Cycles);
+            row.note = note;
+            add(row);
+        }
+    }
+
+    const Settings& settings_;
+    std::vector<Row> rows_;
+    double pollCpuPerExchange_ = 0;
+};
+
+} // namespace
+
+std::vector<Row> RunAll(const Settings& settings) {
+    return Runner(settings).run();
+}
+
+} // namespace tarem::bench

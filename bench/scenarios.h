@@ -1,0 +1,26 @@
+#pragma once
+
+#include "bench/row.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tarem::bench {
+
+struct Settings {
+    QString simulator; // tarem-panel-sim
+    QString cli;       // tarem-cli
+    QString mbpoll = QStringLiteral("mbpoll");
+    QString workDir; // for the archive files and the firmware image
+    int pollSeconds = 10;
+    // The groups to run, all when empty: status, search, download, upgrade, config, programs,
+    // lock.
+    QStringList only;
+};
+
+// Runs every measurement, printing each row as it is done; returns the rows.
+std::vector<Row> RunAll(const Settings& settings);
+
+} // namespace tarem::bench

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "link/serial_port.h"
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace tarem::bench {
+
+// Passes everything to the real port and notes when it was opened, when each request was
+// written and when each read completed, so that the spacing of the requests can be compared
+// with the waits the link must keep, and the difference split up.
+class TimedPort final : public link::SerialPort, private link::SerialPort::Receiver {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit TimedPort(link::SerialPort& inner) : inner_(inner) { inner_.setReceiver(this); }
+    ~TimedPort() override { inner_.setReceiver(nullptr); }
+    TimedPort(const TimedPort&) = delete;
+    TimedPort& operator=(const TimedPort&) = delete;
+
+    enum class Event { Open, WriteStart, WriteEnd, Read };
+    struct Note {
+        Event event;
+        Clock::time_point time;
+    };
+    // When each request was written, in order.
+    const std::vector<Clock::time_point>& writes() const { return writes_; }
+    // Every open of a closed port, write and completed read, in order.
+    const std::vector<Note>& notes() const { return notes_; }
+
+    bool open() override {
+        if (!inner_.isOpen()) {
+            notes_.push_back({Event::Open, Clock::now()});
+        }
+        return inner_.open();
+    }
+    void close() override { inner_.close(); }
+    bool isOpen() const override { return inner_.isOpen(); }
+    bool write(std::span<const std::uint8_t> bytes) override {
+        writes_.push_back(Clock::now());
+        notes_.push_back({Event::WriteStart, writes_.back()});
+        const bool ok = inner_.write(bytes);
+        notes_.push_back({Event::WriteEnd, Clock::now()});
+        return ok;
+    }
+    bool clearInput() override { return inner_.clearInput(); }
+    std::vector<std::uint8_t> takeWaitingBytes() override { return inner_.takeWaitingBytes(); }
+    bool readBegun() const override { return inner_.readBegun(); }
+    bool setBaudRate(std::uint32_t baud) override { return inner_.setBaudRate(baud); }
+    std::uint32_t baudRate() const override { return inner_.baudRate(); }
+    void setPortName(const std::string& name) override { inner_.setPortName(name); }
+    std::string portName() const override { return inner_.portName(); }
+    std::string errorString() const override { return inner_.errorString(); }
+
+private:
+    std::size_t readLength() const override {
+        return receiver_ != nullptr ? receiver_->readLength() : 0;
+    }
+    void onReadComplete(std::span<const std::uint8_t> bytes) override {
+        notes_.push_back({Event::Read, Clock::now()});
+        if (receiver_ != nullptr) {
+            receiver_->onReadComplete(bytes);
+        }
+    }
+    bool answerComplete(std::span<const std::uint8_t> bytes) const override {
+        return receiver_ != nullptr && receiver_->answerComplete(bytes);
+    }
+
+    link::SerialPort& inner_;
+    std::vector<Clock::time_point> writes_;
+    std::vector<Note> notes_;
+};
+
+} // namespace tarem::bench
