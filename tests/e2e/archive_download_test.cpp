@@ -33,11 +33,11 @@ constexpr int DownloadLimitMs = 120000;
 class ArchiveDownloadOverPty : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(panel.portPath().empty()) << "tarem-panel-sim did not start";
+        ASSERT_FALSE(panel.nodePath().empty()) << "tarem-panel-sim did not start";
         ASSERT_TRUE(dir.isValid());
         lister.ports = std::vector<std::string>{};
         form.FormCreate(1080);
-        port.setPortName(panel.portPath());
+        port.setPortName(panel.nodePath());
         dialogs.chosenFiles.push_back(path);
         form.frame.TePageControl1.setActivePage(form.frame.TeTabSheet5);
     }

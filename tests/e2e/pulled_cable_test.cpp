@@ -106,16 +106,16 @@ const std::vector<Scenario>& scenarios() {
     return all;
 }
 
-// The panel dies in the middle of each operation: the operation ends with the port's error
-// line, the window is usable, a download keeps every whole line it read, and a panel
-// started on a new pty and chosen from the port menu answers.
+// The panel dies, and its port with it, in the middle of each operation: the operation
+// ends with the port's error line, the window is usable, a download keeps every whole line
+// it read, and a panel started on a new pty and chosen from the port menu answers.
 TEST(PulledCable, PanelKilledMidOperationEndsItAndAnotherPortWorksAgain) {
     for (const Scenario& s : scenarios()) {
         SCOPED_TRACE(s.name);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         auto panel = std::make_unique<test::PanelProcess>(s.panelOptions);
-        const std::string pulled = panel->portPath();
+        const std::string pulled = panel->nodePath();
         ASSERT_FALSE(pulled.empty()) << "tarem-panel-sim did not start";
         test::PtyWindow w({pulled});
         ASSERT_EQ(w.port.portName(), pulled) << "the only port listed is chosen";
