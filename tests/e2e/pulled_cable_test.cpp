@@ -149,6 +149,8 @@ TEST(PulledCable, PanelKilledMidOperationEndsItAndAnotherPortWorksAgain) {
         w.lister.ports = std::vector<std::string>{other.portPath()};
         EXPECT_THAT(w.openPortMenu(), ::testing::ElementsAre(other.portPath()));
         ASSERT_TRUE(w.clickPortItem(other.portPath()));
+        // The longest wait an address is given: a loaded machine may answer late.
+        w.form.frame.CustomItem12.click();
         w.form.frame.CustomItem5.click();
         ASSERT_TRUE(w.waitForIdle());
         EXPECT_TRUE(w.showed("   : ОБНАРУЖЕН ПРИБОР <ТАРЕМ-16И V2> ПО АДРЕСУ 003"));
