@@ -210,7 +210,7 @@ TEST(PulledCable, AdapterWhoseDeviceNodeGoesIsDroppedFromThePortList) {
     EXPECT_EQ(w.form.frame.TeMemo1.lines().back(), PortError + pulled.toStdString());
     EXPECT_TRUE(w.usable());
 
-    // The menu still holds the pulled port until it is opened again: its item only reports.
+    // The menu holds the pulled port until the menu is opened again: its item only reports.
     ASSERT_TRUE(w.clickPortItem(pulled.toStdString()));
     if (w.form.status.CB_X0.checked()) {
         w.form.status.CB_X0.click(); // a single read
