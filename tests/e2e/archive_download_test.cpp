@@ -5,14 +5,13 @@
 #include "archive/event_texts.h"
 #include "archive/windows1251.h"
 #include "e2e/panel_process.h"
+#include "e2e/sample_archive_lines.h"
 #include "platform/qt_event_loop.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_services.h"
-#include "sim/sample_archive.h"
 #include "support/fixed_port_lister.h"
 #include "support/scripted_dialogs.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,11 +33,11 @@ constexpr int DownloadLimitMs = 120000;
 class ArchiveDownloadOverPty : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(panel.portPath().empty()) << "tarem-panel-sim did not start";
+        ASSERT_FALSE(panel.nodePath().empty()) << "tarem-panel-sim did not start";
         ASSERT_TRUE(dir.isValid());
         lister.ports = std::vector<std::string>{};
         form.FormCreate(1080);
-        port.setPortName(panel.portPath());
+        port.setPortName(panel.nodePath());
         dialogs.chosenFiles.push_back(path);
         form.frame.TePageControl1.setActivePage(form.frame.TeTabSheet5);
     }
@@ -46,39 +45,11 @@ protected:
     // The lines the file must hold after its header: the same sample archive, built here,
     // read oldest first.
     static std::vector<std::string> expectedLines() {
-        sim::PanelSimulator local;
-        sim::fillSampleArchive(local, Records, sim::DateTime{9, 5, 7, 3, 12, 24});
-        const std::uint16_t newest = local.reg(9692);
-        std::uint16_t at = local.reg(9693);
-        std::vector<std::string> lines;
-        for (int number = 1; number <= 1500; ++number) {
-            const auto& r = local.record(at);
-            lines.push_back(archive::ToWindows1251(archive::FileLine(
-                archive::ArchiveRecord::FromBytes(std::span<const std::uint8_t, 9>(r)), number)));
-            at = at == 9691 ? 8192 : static_cast<std::uint16_t>(at + 1);
-        }
-        EXPECT_EQ(at == 8192 ? 9691 : at - 1, newest);
-        return lines;
+        return test::sampleArchiveLines(Records, sim::DateTime{9, 5, 7, 3, 12, 24});
     }
 
     // The file's lines, each of which must end in CR LF.
-    std::vector<std::string> fileLines() const {
-        QFile file(QString::fromStdString(path));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray data = file.readAll();
-        std::vector<std::string> lines;
-        qsizetype start = 0;
-        while (start < data.size()) {
-            const qsizetype end = data.indexOf("\r\n", start);
-            EXPECT_NE(end, -1) << "a line without its CR LF at byte " << start;
-            if (end == -1) {
-                break;
-            }
-            lines.push_back(data.mid(start, end - start).toStdString());
-            start = end + 2;
-        }
-        return lines;
-    }
+    std::vector<std::string> fileLines() const { return test::crlfLines(path); }
 
     bool idle() const {
         return form.link.state.OperationMode == 0 && !form.link.Timer_Rx.running();

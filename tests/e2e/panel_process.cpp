@@ -1,7 +1,9 @@
 #include "e2e/panel_process.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -58,6 +60,17 @@ PanelProcess::PanelProcess(const std::vector<std::string>& options) {
         portPath_ = readFirstLine(out[0]);
     }
     ::close(out[0]);
+    if (portPath_.empty()) {
+        return;
+    }
+    std::string dir = (std::filesystem::temp_directory_path() / "tarem-panel-XXXXXX").string();
+    if (::mkdtemp(dir.data()) != nullptr) {
+        nodeDir_ = dir;
+        const std::string node = dir + "/ttyUSB0";
+        if (::symlink(portPath_.c_str(), node.c_str()) == 0) {
+            nodePath_ = node;
+        }
+    }
 }
 
 PanelProcess::~PanelProcess() {
@@ -75,6 +88,13 @@ void PanelProcess::kill() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
+    }
+    if (!nodePath_.empty()) {
+        ::unlink(nodePath_.c_str());
+    }
+    if (!nodeDir_.empty()) {
+        ::rmdir(nodeDir_.c_str());
+        nodeDir_.clear();
     }
 }
 

@@ -25,8 +25,8 @@ constexpr int ExchangeLimitMs = 3000;
 class PanelOverPty : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(panel.portPath().empty()) << "tarem-panel-sim did not start";
-        port.setPortName(panel.portPath());
+        ASSERT_FALSE(panel.nodePath().empty()) << "tarem-panel-sim did not start";
+        port.setPortName(panel.nodePath());
         link.registerReadDecoder(
             StatusKind,
             [this] {
