@@ -1,5 +1,7 @@
 #include "cli/backup.h"
 
+#include "cli/report_text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -11,10 +13,6 @@ constexpr const char* Format = "tarem-16i-backup";
 constexpr int Version = 1;
 constexpr const char* Off = "off";
 constexpr const char* On = "on";
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // An integer of the document in [min, max], or null when `nullable`.
 std::variant<std::optional<int>, std::string> integer(const QJsonValue& v, int min, int max,
@@ -37,13 +35,13 @@ QByteArray BackupJson(const Backup& b) {
     QJsonObject parameters;
     for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
         const auto& v = b.settings.parameters[i];
-        parameters.insert(q(ParameterNames[i].key), v ? QJsonValue(*v) : QJsonValue());
+        parameters.insert(Utf8(ParameterNames[i].key), v ? QJsonValue(*v) : QJsonValue());
     }
     QJsonArray loops;
     for (const auto& loop : b.settings.loops) {
         QJsonObject attributes;
         for (std::size_t c = 0; c < config::LoopColumns.size(); ++c) {
-            attributes.insert(q(config::LoopColumns[c].name),
+            attributes.insert(Utf8(config::LoopColumns[c].name),
                               loop[c] < 0 ? QJsonValue() : QJsonValue(loop[c]));
         }
         loops.append(attributes);
@@ -55,7 +53,7 @@ QByteArray BackupJson(const Backup& b) {
     const QJsonObject doc{
         {"format", Format},
         {"version", Version},
-        {"time", q(b.time)},
+        {"time", Utf8(b.time)},
         {"address", b.address},
         {"model", b.model ? QJsonValue(*b.model) : QJsonValue()},
         {"parameters", parameters},
@@ -82,10 +80,10 @@ std::variant<Backup, std::string> ParseBackup(const QByteArray& json) {
     const QJsonObject parameters = o["parameters"].toObject();
     for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
         const std::string key(ParameterNames[i].key);
-        if (!parameters.contains(q(key))) {
+        if (!parameters.contains(Utf8(key))) {
             return "parameter " + key + " is missing";
         }
-        const QJsonValue v = parameters[q(key)];
+        const QJsonValue v = parameters[Utf8(key)];
         if (v.isNull()) {
             continue;
         }
@@ -109,11 +107,11 @@ std::variant<Backup, std::string> ParseBackup(const QByteArray& json) {
         for (std::size_t c = 0; c < config::LoopColumns.size(); ++c) {
             const auto& a = config::LoopColumns[c];
             const std::string what = "loop " + std::to_string(l + 1) + " " + std::string(a.name);
-            if (!attributes.contains(q(a.name))) {
+            if (!attributes.contains(Utf8(a.name))) {
                 return what + " is missing";
             }
-            const auto n = integer(attributes[q(a.name)], 0, static_cast<int>(a.choices.size()) - 1,
-                                   true, what);
+            const auto n = integer(attributes[Utf8(a.name)], 0,
+                                   static_cast<int>(a.choices.size()) - 1, true, what);
             if (const auto* e = std::get_if<std::string>(&n)) {
                 return *e;
             }

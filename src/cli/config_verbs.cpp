@@ -2,6 +2,7 @@
 // the model, the clock, the factory reset, and the backup and restore of them all.
 
 #include "cli/backup.h"
+#include "cli/report_text.h"
 #include "cli/session.h"
 #include "cli/verbs.h"
 
@@ -14,26 +15,8 @@ namespace tarem::cli {
 
 namespace {
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
-
-void reportResult(Session& session, Report& out) {
-    const std::string result = ResultLine(session.form().link.log.memo().lines());
-    out.lines.push_back(result);
-    out.json.insert("result", q(result));
-}
-
 void reportResultOnly(Session& session, const Args&, Report& out) {
-    reportResult(session, out);
+    ReportResult(session, out);
 }
 
 // --- params, loops, matrix: read and print ---
@@ -46,11 +29,11 @@ void reportParameters(Session& session, Report& out) {
         const std::string value = ParameterValueText(i, s.parameters[i]);
         out.lines.push_back(name + ": " + value);
         items.append(
-            QJsonObject{{"key", q(ParameterNames[i].key)},
-                        {"name", q(name)},
+            QJsonObject{{"key", Utf8(ParameterNames[i].key)},
+                        {"name", Utf8(name)},
                         {"register", ParameterNames[i].reg},
                         {"value", s.parameters[i] ? QJsonValue(*s.parameters[i]) : QJsonValue()},
-                        {"text", q(value)}});
+                        {"text", Utf8(value)}});
     }
     out.json.insert("parameters", items);
 }
@@ -67,13 +50,13 @@ void reportLoops(Session& session, Report& out) {
                 s.loops[static_cast<std::size_t>(loop - 1)][static_cast<std::size_t>(c)];
             const std::string text = LoopValueText(c, position);
             line += (c == 0 ? " " : "; ") + form.loops.columnCaption(c).caption() + ": " + text;
-            attributes.insert(q(config::LoopColumns[static_cast<std::size_t>(c)].name),
-                              QJsonObject{{"caption", q(form.loops.columnCaption(c).caption())},
+            attributes.insert(Utf8(config::LoopColumns[static_cast<std::size_t>(c)].name),
+                              QJsonObject{{"caption", Utf8(form.loops.columnCaption(c).caption())},
                                           {"value", position < 0 ? QJsonValue() : position},
-                                          {"text", q(text)}});
+                                          {"text", Utf8(text)}});
         }
         out.lines.push_back(line);
-        loops.append(QJsonObject{{"name", q(form.loops.rowCaption(loop).caption())},
+        loops.append(QJsonObject{{"name", Utf8(form.loops.rowCaption(loop).caption())},
                                  {"attributes", attributes}});
     }
     out.json.insert("loops", loops);
@@ -91,14 +74,15 @@ void reportMatrix(Session& session, Report& out) {
                  (1U << static_cast<unsigned>(output - 1))) != 0) {
                 const std::string caption = MatrixColumnCaption(form, column);
                 line += (columns.isEmpty() ? " " : ", ") + caption;
-                columns.append(q(caption));
+                columns.append(Utf8(caption));
             }
         }
         if (columns.isEmpty()) {
             line += " -";
         }
         out.lines.push_back(line);
-        rows.append(QJsonObject{{"name", q(MatrixRowCaption(form, output))}, {"loops", columns}});
+        rows.append(
+            QJsonObject{{"name", Utf8(MatrixRowCaption(form, output))}, {"loops", columns}});
     }
     out.json.insert("matrix", rows);
     QJsonArray words;
@@ -191,7 +175,7 @@ void startSetMatrix(Session& session, const Args& args) {
 }
 
 void reportMatrixWrite(Session& session, const Args&, Report& out) {
-    reportResult(session, out);
+    ReportResult(session, out);
     reportMatrix(session, out);
 }
 
@@ -229,7 +213,7 @@ std::optional<int> shownModel(Session& session) {
 
 void reportModel(Session& session, const Args& args, Report& out) {
     if (!args[0].text.empty()) {
-        reportResult(session, out);
+        ReportResult(session, out);
         return;
     }
     const auto& page = session.form().calibration;
@@ -238,7 +222,7 @@ void reportModel(Session& session, const Args& args, Report& out) {
         !model ? "-" : (*model == 16 ? page.TeLabel73.caption() : page.TeLabel74.caption());
     out.lines.push_back(text);
     out.json.insert("model", model ? QJsonValue(*model) : QJsonValue());
-    out.json.insert("text", q(text));
+    out.json.insert("text", Utf8(text));
 }
 
 // --- clock-set, factory-reset ---
@@ -252,12 +236,12 @@ void startFactoryReset(Session& session, const Args&) {
 }
 
 void reportFactoryReset(Session& session, const Args&, Report& out) {
-    reportResult(session, out);
+    ReportResult(session, out);
     const auto& form = session.form();
     out.lines.push_back(form.connection.TeLabel5.caption());
     out.lines.push_back(form.frame.StatusBar1.panelText(2));
-    out.json.insert("address", q(form.connection.TeLabel5.caption()));
-    out.json.insert("device", q(form.frame.StatusBar1.panelText(2)));
+    out.json.insert("address", Utf8(form.connection.TeLabel5.caption()));
+    out.json.insert("device", Utf8(form.frame.StatusBar1.panelText(2)));
 }
 
 // --- backup, restore ---
@@ -303,7 +287,7 @@ void startBackup(Session& session, const Args& args) {
 void reportBackup(Session& session, const Args& args, Report& out) {
     const auto model = shownModel(session);
     out.lines.push_back(args[0].text);
-    out.json.insert("file", q(args[0].text));
+    out.json.insert("file", Utf8(args[0].text));
     out.json.insert("model", model ? QJsonValue(*model) : QJsonValue());
     out.json.insert("address", session.form().link.state.DeviceAddress);
 }
@@ -357,8 +341,9 @@ void startRestore(Session& session, const Args& args) {
         }
         const bool ok = session.settle();
         const std::string result = session.lastResult();
-        session.note(differenceLine(d) + result,
-                     QJsonObject{{"name", q(d.name)}, {"value", q(d.to)}, {"result", q(result)}});
+        session.note(
+            differenceLine(d) + result,
+            QJsonObject{{"name", Utf8(d.name)}, {"value", Utf8(d.to)}, {"result", Utf8(result)}});
         if (!ok) {
             return; // the panel no longer takes writes: the rest would fail the same way
         }
@@ -370,12 +355,12 @@ void startRestore(Session& session, const Args& args) {
         form.aspt.TeButton1.click();
         session.settle();
         const auto results = session.results().subspan(before);
-        const std::string group = trimmed(form.aspt.MatrixGroup.caption());
+        const std::string group = Trimmed(form.aspt.MatrixGroup.caption());
         for (std::size_t k = 0; k < results.size(); ++k) {
             const std::string name =
                 group + " " + MatrixColumnCaption(form, static_cast<int>(k) + 1);
             session.note(name + results[k],
-                         QJsonObject{{"name", q(name)}, {"result", q(results[k])}});
+                         QJsonObject{{"name", Utf8(name)}, {"result", Utf8(results[k])}});
         }
     }
 }
@@ -389,7 +374,7 @@ void reportRestore(Session&, const Args& args, Report& out) {
     for (const Difference& d : restoreDifferences) {
         out.lines.push_back(differenceLine(d));
         differences.append(
-            QJsonObject{{"name", q(d.name)}, {"panel", q(d.from)}, {"backup", q(d.to)}});
+            QJsonObject{{"name", Utf8(d.name)}, {"panel", Utf8(d.from)}, {"backup", Utf8(d.to)}});
     }
     out.json.insert("differences", differences);
 }

@@ -2,6 +2,7 @@
 // firmware upgrade. They retry failed requests, so their end is judged by the line the
 // operation leaves last in the traffic log, not by its worst exchange.
 
+#include "cli/report_text.h"
 #include "cli/session.h"
 #include "cli/verbs.h"
 
@@ -10,18 +11,6 @@
 namespace tarem::cli {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
 
 Outcome finalOutcome(Session& session, std::span<const FinalLine> table) {
     return FinalOutcome(session.form().link.log.memo().lines(), table);
@@ -33,7 +22,7 @@ void reportMessages(Session& session, const Args&, Report& out) {
     for (const std::string& line : session.form().link.log.memo().lines()) {
         if (line.starts_with("   : ")) {
             out.lines.push_back(line);
-            lines.append(q(line));
+            lines.append(Utf8(line));
         }
     }
     out.json.insert("log", lines);
@@ -103,11 +92,11 @@ void reportArchive(Session& session, const Args& args, Report& out) {
         std::string line;
         QJsonArray cells;
         for (int column = 0; column < grid.columns(); ++column) {
-            const std::string cell = trimmed(grid.cell(column, row));
+            const std::string cell = Trimmed(grid.cell(column, row));
             line += (column == 0 ? "" : "\t") + cell;
-            cells.append(q(cell));
+            cells.append(Utf8(cell));
         }
-        if (trimmed(grid.cell(0, row)).empty()) {
+        if (Trimmed(grid.cell(0, row)).empty()) {
             continue; // fewer than 20 records
         }
         out.lines.push_back(line);

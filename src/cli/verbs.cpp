@@ -1,5 +1,6 @@
 #include "cli/verbs.h"
 
+#include "cli/report_text.h"
 #include "cli/session.h"
 #include "cli/settings.h"
 #include "monitor/commands.h"
@@ -14,26 +15,6 @@ namespace tarem::cli {
 
 namespace {
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// A cell or caption as the window shows it, without the blanks that lay it out.
-std::string trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
-
-// Every verb's own success line: the traffic log's result line of its last exchange.
-void reportResult(Session& session, Report& out) {
-    const std::string result = ResultLine(session.form().link.log.memo().lines());
-    out.lines.push_back(result);
-    out.json.insert("result", q(result));
-}
-
 // --- ports ---
 
 void startPorts(Session& session, const Args&) {
@@ -45,7 +26,7 @@ void reportPorts(Session& session, const Args&, Report& out) {
     QJsonArray ports;
     for (const ui::MenuItem* item : session.form().frame.PORT1.items()) {
         out.lines.push_back(item->caption() + (item->checked() ? "\t*" : ""));
-        ports.append(QJsonObject{{"name", q(item->caption())}, {"current", item->checked()}});
+        ports.append(QJsonObject{{"name", Utf8(item->caption())}, {"current", item->checked()}});
     }
     out.json.insert("ports", ports);
 }
@@ -65,26 +46,27 @@ void reportStatus(Session& session, const Args&, Report& out) {
     QJsonArray loops;
     for (const ui::Grid* grid : {&page.StatusGrid_A, &page.StatusGrid_B}) {
         for (int row = 1; row < grid->rows(); ++row) {
-            const std::string name = trimmed(grid->cell(0, row));
-            const std::string state = trimmed(grid->cell(1, row));
-            const std::string aspt = trimmed(grid->cell(2, row));
-            out.lines.push_back(name + ": " + state + "; " + trimmed(grid->cell(2, 0)) + ": " +
+            const std::string name = Trimmed(grid->cell(0, row));
+            const std::string state = Trimmed(grid->cell(1, row));
+            const std::string aspt = Trimmed(grid->cell(2, row));
+            out.lines.push_back(name + ": " + state + "; " + Trimmed(grid->cell(2, 0)) + ": " +
                                 aspt);
-            loops.append(QJsonObject{{"name", q(name)}, {"state", q(state)}, {"aspt", q(aspt)}});
+            loops.append(
+                QJsonObject{{"name", Utf8(name)}, {"state", Utf8(state)}, {"aspt", Utf8(aspt)}});
         }
     }
     QJsonArray outputs;
     const ui::Grid& grid = page.StatusGrid_C;
     for (int row = 0; row < grid.rows(); ++row) {
-        const std::string name = trimmed(grid.cell(1, row));
-        const std::string state = trimmed(grid.cell(2, row));
+        const std::string name = Trimmed(grid.cell(1, row));
+        const std::string state = Trimmed(grid.cell(2, row));
         out.lines.push_back(name + ": " + state);
-        outputs.append(QJsonObject{{"name", q(name)}, {"state", q(state)}});
+        outputs.append(QJsonObject{{"name", Utf8(name)}, {"state", Utf8(state)}});
     }
     out.lines.push_back(page.TeLabel1.caption());
     out.json.insert("loops", loops);
     out.json.insert("outputs", outputs);
-    out.json.insert("clock", q(page.TeLabel1.caption()));
+    out.json.insert("clock", Utf8(page.TeLabel1.caption()));
     if (page.PanelClock) {
         const monitor::TimeOfDay& t = page.PanelClock->panel;
         out.json.insert("panelTime",
@@ -114,7 +96,7 @@ void startCommand(Session& session, const Args& args) {
 }
 
 void reportCommand(Session& session, const Args&, Report& out) {
-    reportResult(session, out);
+    ReportResult(session, out);
 }
 
 // --- loop ---
@@ -151,9 +133,9 @@ void reportLinkSettings(Session& session, const Args&, Report& out) {
     const std::string& device = form.frame.StatusBar1.panelText(2);
     const std::string& local = form.frame.StatusBar1.panelText(1);
     out.lines = {address, device, local};
-    out.json.insert("address", q(address));
-    out.json.insert("device", q(device));
-    out.json.insert("local", q(local));
+    out.json.insert("address", Utf8(address));
+    out.json.insert("device", Utf8(device));
+    out.json.insert("local", Utf8(local));
     out.json.insert("panelAddress", form.link.state.DeviceAddress);
 }
 
