@@ -1,8 +1,8 @@
 #include "bench/scenarios.h"
 
-#include "bench/panel_process.h"
 #include "bench/rig.h"
 #include "link/crc16.h"
+#include "platform/simulator_process.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -172,7 +172,7 @@ void targetRatio(Row& row) {
     row.met = row.met && row.ratio() <= 1.01;
 }
 
-bool startPanel(PanelProcess& panel, const Settings& settings, const QStringList& options) {
+bool startPanel(qt::SimulatorProcess& panel, const Settings& settings, const QStringList& options) {
     std::string error;
     if (!panel.start(settings.simulator, options, error)) {
         std::fprintf(stderr, "tarem-bench: tarem-panel-sim did not start: %s\n", error.c_str());
@@ -184,24 +184,6 @@ bool startPanel(PanelProcess& panel, const Settings& settings, const QStringList
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A packed image of 63490 bytes: 61440 flash bytes, their CRC low byte first, 2048 EEPROM
-// bytes.
-bool writeImage(const QString& path) {
-    constexpr std::size_t FlashBytes = 61440;
-    constexpr std::size_t EepromBytes = 2048;
-    std::vector<std::uint8_t> image(FlashBytes + 2 + EepromBytes);
-    for (std::size_t i = 0; i < image.size(); ++i) {
-        image[i] = static_cast<std::uint8_t>((i * 13 + i / 251) & 0xFFU);
-    }
-    const std::uint16_t crc = link::Crc16(std::span(image).first(FlashBytes));
-    image[FlashBytes] = static_cast<std::uint8_t>(crc & 0xFFU);
-    image[FlashBytes + 1] = static_cast<std::uint8_t>(crc >> 8U);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(reinterpret_cast<const char*>(image.data()),
-                      static_cast<qint64>(image.size())) == static_cast<qint64>(image.size());
 }
 
 // Another program run to its end: its wall time and its CPU time from the kernel.
@@ -277,7 +259,7 @@ private:
     }
 
     void monitorRows() {
-        PanelProcess panel;
+        qt::SimulatorProcess panel;
         if (!startPanel(panel, settings_, {})) {
             return;
         }
@@ -342,7 +324,7 @@ private:
     }
 
     void searchRow() {
-        PanelProcess panel;
+        qt::SimulatorProcess panel;
         if (!startPanel(panel, settings_,
                         {QStringLiteral("--fault"), QStringLiteral("no-answer")})) {
             return;
@@ -358,7 +340,7 @@ private:
     }
 
     Row download(bool fast, const QString& file) {
-        PanelProcess panel;
+        qt::SimulatorProcess panel;
         if (!startPanel(panel, settings_,
                         {QStringLiteral("--archive"), QStringLiteral("1500"),
                          QStringLiteral("--archive-start"), ArchiveStart})) {
@@ -398,11 +380,11 @@ private:
 
     void upgradeRow() {
         const QString image = settings_.workDir + QStringLiteral("/firmware.hex");
-        if (!writeImage(image)) {
+        if (!qt::WritePackedImage(image, 2048)) {
             std::fprintf(stderr, "tarem-bench: cannot write %s\n", qPrintable(image));
             return;
         }
-        PanelProcess panel;
+        qt::SimulatorProcess panel;
         if (!startPanel(
                 panel, settings_,
                 {QStringLiteral("--auto-bootloader"), QStringLiteral("--expect-image"), image})) {
@@ -423,7 +405,7 @@ private:
     }
 
     void configRows() {
-        PanelProcess panel;
+        qt::SimulatorProcess panel;
         if (!startPanel(panel, settings_, {})) {
             return;
         }
@@ -441,7 +423,7 @@ private:
     }
 
     void processRows() {
-        PanelProcess panel;
+        qt::SimulatorProcess panel;
         if (!startPanel(panel, settings_, {})) {
             return;
         }

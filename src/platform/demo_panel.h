@@ -2,7 +2,8 @@
 
 #include "link/port_lister.h"
 
-#include <QProcess>
+#include "platform/simulator_process.h"
+
 #include <QString>
 
 #include <string>
@@ -34,7 +35,7 @@ public:
     const std::string& portName() const { return portName_; }
 
 private:
-    QProcess process_;
+    SimulatorProcess process_;
     std::string portName_;
     QString sampleImage_;
 };

@@ -4,18 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <string>
 
-namespace tarem::bench {
+namespace tarem::qt {
 
 // tarem-panel-sim as a child process on a new pseudo-terminal, stopped when this object
-// goes.
-class PanelProcess {
+// goes (and by the system when this program dies).
+class SimulatorProcess {
 public:
-    PanelProcess() = default;
-    ~PanelProcess();
-    PanelProcess(const PanelProcess&) = delete;
-    PanelProcess& operator=(const PanelProcess&) = delete;
+    SimulatorProcess() = default;
+    ~SimulatorProcess();
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
 
     // Starts the simulator with these options and reads the path of the port it serves;
     // false with the reason in error.
@@ -29,4 +30,8 @@ private:
     std::string path_;
 };
 
-} // namespace tarem::bench
+// Writes a packed firmware image: 61440 flash bytes of a pattern, their CRC low byte first,
+// then `eepromBytes` EEPROM bytes. False when the file cannot be written.
+bool WritePackedImage(const QString& path, std::size_t eepromBytes);
+
+} // namespace tarem::qt
