@@ -382,6 +382,28 @@ TEST(CliArchive, DownloadWritesTheWindowsFileAndEndsWellAfterRetriedFailures) {
     EXPECT_THAT(refused.err, ElementsAre(StartsWith("   : ОШИБКА СОЗДАНИЯ ФАЙЛА -> ")));
 }
 
+// Fast framing changes only when a read ends: the same file and the same output.
+TEST(CliArchive, FastFramesDownloadWritesTheSameFileAndSaysTheSame) {
+    QTemporaryDir dir;
+    test::PanelProcess panel({"--archive", "45", "--archive-start", "2024-12-03T09:05:07"});
+    ASSERT_FALSE(panel.portPath().empty());
+    const std::string slow = dir.filePath("slow.txt").toStdString();
+    const std::string fast = dir.filePath("fast.txt").toStdString();
+
+    const CliRun bySilence = runCli({"--port", panel.portPath(), "archive", "download", slow});
+    const CliRun byFrame =
+        runCli({"--port", panel.portPath(), "--fast-frames", "archive", "download", fast});
+    EXPECT_EQ(bySilence.exit, 0);
+    EXPECT_EQ(byFrame.exit, 0);
+    EXPECT_EQ(byFrame.out, bySilence.out);
+    EXPECT_EQ(byFrame.err, bySilence.err);
+    // The header carries the PC's time of each download; the records are the same.
+    const QList<QByteArray> bySilenceLines = readWhole(slow).split('\n');
+    const QList<QByteArray> byFrameLines = readWhole(fast).split('\n');
+    ASSERT_EQ(bySilenceLines.size(), 4 + 45 + 1);
+    EXPECT_EQ(byFrameLines.mid(3), bySilenceLines.mid(3));
+}
+
 TEST(CliSearch, FindsThePanelAtItsAddressAndSaysWhichModel) {
     test::PanelProcess panel({"--address", "12", "--model", "23"});
     ASSERT_FALSE(panel.portPath().empty());

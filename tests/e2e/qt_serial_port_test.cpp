@@ -44,6 +44,24 @@ private:
     std::size_t length_;
 };
 
+// Takes the bytes for a whole answer once they are this many.
+class FramingReceiver final : public link::SerialPort::Receiver {
+public:
+    FramingReceiver(std::size_t length, std::size_t whole) : recording(length), whole_(whole) {}
+    std::size_t readLength() const override { return recording.readLength(); }
+    void onReadComplete(std::span<const std::uint8_t> bytes) override {
+        recording.onReadComplete(bytes);
+    }
+    bool answerComplete(std::span<const std::uint8_t> bytes) const override {
+        return bytes.size() == whole_;
+    }
+
+    RecordingReceiver recording;
+
+private:
+    std::size_t whole_;
+};
+
 class QtSerialPortOverPty : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -116,6 +134,36 @@ TEST_F(QtSerialPortOverPty, ShortAnswerEndsAfterSilenceFollowingItsLastByte) {
     ASSERT_EQ(receiver.reads.size(), 1U);
     EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(1, 2, 3, 4, 5));
     EXPECT_GE(receiver.reads[0].atMs, 120 + link::SerialPort::SilenceMs);
+}
+
+// With fast framing on, a read ends as soon as its bytes form a whole answer, and bytes
+// that do not still wait for the silence; off, a whole answer waits for it too.
+TEST_F(QtSerialPortOverPty, FastFramingEndsAWholeAnswerAtOnceAndOnlyWhenOn) {
+    for (const bool fast : {true, false}) {
+        SCOPED_TRACE(fast);
+        FramingReceiver receiver(20, 3);
+        port.setFastFrames(fast);
+        port.setReceiver(&receiver);
+        ASSERT_TRUE(port.open());
+
+        farEndSends({1, 2, 3});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.recording.reads.empty(); }, 1000));
+        EXPECT_THAT(receiver.recording.reads[0].bytes, ElementsAre(1, 2, 3));
+        if (fast) {
+            EXPECT_LT(receiver.recording.reads[0].atMs, link::SerialPort::SilenceMs);
+        } else {
+            EXPECT_GE(receiver.recording.reads[0].atMs, link::SerialPort::SilenceMs);
+        }
+
+        // Four bytes are no whole answer: the silence ends them.
+        receiver.recording.clock.restart();
+        farEndSends({1, 2, 3, 4});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.recording.reads.size() == 2; }, 1000));
+        EXPECT_THAT(receiver.recording.reads[1].bytes, ElementsAre(1, 2, 3, 4));
+        EXPECT_GE(receiver.recording.reads[1].atMs, link::SerialPort::SilenceMs);
+        port.close();
+        port.setReceiver(nullptr);
+    }
 }
 
 // Emptying the input spares a read that has begun: an answer that came after its
