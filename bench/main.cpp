@@ -23,8 +23,8 @@ constexpr const char* Usage =
     "  --poll-seconds N  how long to poll cyclically (default 10; 60 for the full minute)\n"
     "  --json FILE       where to write the rows (default tarem-bench.json)\n"
     "  --sim, --cli, --mbpoll  the programs to use (default: this build's, and mbpoll)\n"
-    "  --only GROUPS     only these of status, search, download, upgrade, config, programs,\n"
-    "                    lock\n";
+    "  --only GROUPS     only these of status, window, search, download, upgrade, config,\n"
+    "                    programs, lock\n";
 
 } // namespace
 
@@ -33,6 +33,9 @@ int main(int argc, char* argv[]) {
     tarem::bench::Settings settings;
     settings.simulator = QStringLiteral(TAREM_PANEL_SIM_PATH);
     settings.cli = QStringLiteral(TAREM_CLI_PATH);
+#ifdef TAREM_BENCH_WINDOW_PATH
+    settings.window = QStringLiteral(TAREM_BENCH_WINDOW_PATH);
+#endif
     QString jsonPath = QStringLiteral("tarem-bench.json");
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {

@@ -32,6 +32,8 @@ struct Row {
     double overheadMedianMs = 0;
     double overheadP95Ms = 0;
     double cpuMs = 0; // user + system
+    // The time cpuMs was spent over, when it is not measuredMs (a mean spacing).
+    double cpuWallMs = 0;
     double peakRssMb = 0;
     std::string target; // what must hold, and whether it does
     bool met = true;
@@ -41,7 +43,10 @@ struct Row {
     double cpuPerExchangeMs() const {
         return exchanges > 0 ? cpuMs / static_cast<double>(exchanges) : 0;
     }
-    double cpuPercent() const { return measuredMs > 0 ? 100.0 * cpuMs / measuredMs : 0; }
+    double cpuPercent() const {
+        const double wall = cpuWallMs > 0 ? cpuWallMs : measuredMs;
+        return wall > 0 ? 100.0 * cpuMs / wall : 0;
+    }
     QJsonObject json() const;
 };
 

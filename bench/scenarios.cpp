@@ -5,6 +5,9 @@
 #include "platform/simulator_process.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
 
@@ -237,6 +240,7 @@ public:
     std::vector<Row> run() {
         const std::vector<std::pair<QString, void (Runner::*)()>> groups{
             {QStringLiteral("status"), &Runner::monitorRows},
+            {QStringLiteral("window"), &Runner::windowRows},
             {QStringLiteral("search"), &Runner::searchRow},
             {QStringLiteral("download"), &Runner::downloadRows},
             {QStringLiteral("upgrade"), &Runner::upgradeRow},
@@ -272,7 +276,6 @@ private:
         add(read);
 
         // Polling: started, run for the chosen time, stopped; each request's spacing.
-        const Schedule polling{20, AnsweredExchangeMs, PollIntervalMs};
         const std::size_t before = rig.port().writes().size();
         const std::size_t notesBefore = rig.port().notes().size();
         const Usage u0 = usage(RUSAGE_SELF);
@@ -284,42 +287,105 @@ private:
         rig.runUntilIdle(5000);
         const auto t1 = Clock::now();
         const Usage u1 = usage(RUSAGE_SELF);
-        const std::vector<Clock::time_point> writes(rig.port().writes().begin() +
-                                                        static_cast<std::ptrdiff_t>(before),
-                                                    rig.port().writes().end());
+        std::vector<double> writes;
+        for (std::size_t k = before; k < rig.port().writes().size(); ++k) {
+            writes.push_back(ms(rig.port().writes()[k] - t0));
+        }
+        Row poll = pollingRow("cyclic polling: request spacing", writes,
+                              {u1.cpuMs - u0.cpuMs, u1.peakRssMb}, ms(t1 - t0));
+        poll.note += "\n" + split(rig.port().notes(), notesBefore, AnswerDelayMs + SilenceMs,
+                                  PollIntervalMs);
+        pollCpuPerExchange_ = poll.cpuPerExchangeMs();
+        add(poll);
+    }
+
+    // A row for cyclic polling from the times of its requests (ms) and what it cost.
+    Row pollingRow(std::string name, const std::vector<double>& writes, const Usage& cost,
+                   double wallMs) const {
         std::vector<double> spacing;
         double sum = 0;
         for (std::size_t k = 0; k + 1 < writes.size(); ++k) {
-            spacing.push_back(ms(writes[k + 1] - writes[k]));
+            spacing.push_back(writes[k + 1] - writes[k]);
             sum += spacing.back();
         }
         Row poll;
-        poll.name = "cyclic polling: request spacing";
+        poll.name = std::move(name);
         poll.exchanges = writes.size();
         poll.measuredMs = spacing.empty() ? 0 : sum / static_cast<double>(spacing.size());
-        poll.mandatedMs = polling.exchangeMs + polling.intervalMs;
+        poll.mandatedMs = AnsweredExchangeMs + PollIntervalMs;
         std::vector<double> over;
         for (const double s : spacing) {
             over.push_back(s - poll.mandatedMs);
         }
         poll.overheadMedianMs = Median(over);
         poll.overheadP95Ms = Percentile95(over);
-        poll.cpuMs = u1.cpuMs - u0.cpuMs;
-        poll.peakRssMb = u1.peakRssMb;
-        const double wall = ms(t1 - t0);
+        poll.cpuMs = cost.cpuMs;
+        poll.cpuWallMs = wallMs;
+        poll.peakRssMb = cost.peakRssMb;
+        poll.met = !spacing.empty();
         char note[160];
         std::snprintf(note, sizeof note,
                       "%d s of polling; spacing jitter (95th percentile - median) %.2f ms; "
                       "CPU %.3f %% of one core",
                       settings_.pollSeconds, poll.overheadP95Ms - poll.overheadMedianMs,
-                      100.0 * poll.cpuMs / wall);
-        poll.note =
-            std::string(note) + "\n" +
-            split(rig.port().notes(), notesBefore, AnswerDelayMs + SilenceMs, PollIntervalMs);
+                      poll.cpuPercent());
+        poll.note = note;
         targetOverhead(poll);
         poll.target += "; CPU < 1 % of one core";
-        poll.met = poll.met && 100.0 * poll.cpuMs / wall < 1.0;
-        pollCpuPerExchange_ = poll.cpuPerExchangeMs();
+        poll.met = poll.met && poll.cpuPercent() < 1.0;
+        return poll;
+    }
+
+    // The window, as tarem-service builds it, under the offscreen platform in a process of
+    // its own: its start to a shown window and its peak memory, then cyclic polling with
+    // every widget redrawing.
+    void windowRows() {
+        if (settings_.window.isEmpty()) {
+            std::fputs("tarem-bench: built without the window; no window rows\n", stderr);
+            return;
+        }
+        qt::SimulatorProcess panel;
+        if (!startPanel(panel, settings_, {})) {
+            return;
+        }
+        QProcess window;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        window.setProcessEnvironment(env);
+        window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const auto t0 = Clock::now();
+        window.start(settings_.window, {QString::fromStdString(panel.devicePath()),
+                                        QString::number(settings_.pollSeconds)});
+        QByteArray shown;
+        while (!shown.endsWith('\n') && window.waitForReadyRead(10000)) {
+            shown += window.readLine();
+        }
+        const auto t1 = Clock::now();
+        const bool finished = window.waitForFinished(settings_.pollSeconds * 1000 + 20000);
+        const QJsonObject result = QJsonDocument::fromJson(window.readAllStandardOutput()).object();
+        if (!shown.startsWith("shown ") || !finished || result.isEmpty()) {
+            std::fputs("tarem-bench: the window did not run to its end\n", stderr);
+            return;
+        }
+
+        Row start;
+        start.name = "window: start to a shown window";
+        start.measuredMs = ms(t1 - t0);
+        start.peakRssMb = shown.mid(6).trimmed().toDouble();
+        start.target = "shown within 500 ms";
+        start.met = start.measuredMs < 500;
+        add(start);
+
+        std::vector<double> writes;
+        for (const QJsonValue& at : result[QStringLiteral("writes_ms")].toArray()) {
+            writes.push_back(at.toDouble());
+        }
+        Row poll = pollingRow("window: cyclic polling", writes,
+                              {result[QStringLiteral("cpu_ms")].toDouble(),
+                               result[QStringLiteral("peak_rss_mb")].toDouble()},
+                              result[QStringLiteral("wall_ms")].toDouble());
+        poll.target += "; CPU per exchange <= 2 ms; peak RSS < 80 MB";
+        poll.met = poll.met && poll.cpuPerExchangeMs() <= 2 && poll.peakRssMb < 80;
         add(poll);
     }
 

@@ -12,11 +12,12 @@ namespace tarem::bench {
 struct Settings {
     QString simulator; // tarem-panel-sim
     QString cli;       // tarem-cli
+    QString window;    // tarem-bench-window: the window under the offscreen platform
     QString mbpoll = QStringLiteral("mbpoll");
     QString workDir; // for the archive files and the firmware image
     int pollSeconds = 10;
-    // The groups to run, all when empty: status, search, download, upgrade, config, programs,
-    // lock.
+    // The groups to run, all when empty: status, window, search, download, upgrade, config,
+    // programs, lock.
     QStringList only;
 };
 

@@ -35,26 +35,28 @@ std::vector<std::string> FormatResponseLines(std::span<const std::uint8_t> bytes
     return formatLines(bytes, "RX : ", RxBytesPerLine);
 }
 
+// Each change of the log is made whole before the memo is told, so that a view shows it
+// in one step.
 void TrafficLog::beginRequest(std::span<const std::uint8_t> frame) {
     memo_.setColor(ui::Red);
-    memo_.clear();
-    for (auto& line : FormatRequestLines(frame)) {
-        memo_.add(std::move(line));
-    }
-    memo_.add("RX :");
+    std::vector<std::string> lines = FormatRequestLines(frame);
+    lines.emplace_back("RX :");
+    memo_.setLines(std::move(lines));
 }
 
 void TrafficLog::showResponse(std::span<const std::uint8_t> bytes) {
-    memo_.deleteLast();
-    for (auto& line : FormatResponseLines(bytes)) {
-        memo_.add(std::move(line));
+    std::vector<std::string> lines = memo_.lines();
+    if (!lines.empty()) {
+        lines.pop_back();
     }
+    for (auto& line : FormatResponseLines(bytes)) {
+        lines.push_back(std::move(line));
+    }
+    memo_.setLines(std::move(lines));
 }
 
 void TrafficLog::reset() {
-    memo_.clear();
-    memo_.add("TX :");
-    memo_.add("RX :");
+    memo_.setLines({"TX :", "RX :"});
 }
 
 void TrafficLog::portOpenError(const std::string& portName) {

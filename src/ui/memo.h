@@ -31,6 +31,13 @@ public:
         lines_.clear();
         notify();
     }
+    // All lines at once, with one notification: a view redraws once for the whole change.
+    void setLines(std::vector<std::string> lines) {
+        if (lines != lines_) {
+            lines_ = std::move(lines);
+            notify();
+        }
+    }
     void deleteLast() {
         if (!lines_.empty()) {
             lines_.pop_back();

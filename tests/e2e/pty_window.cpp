@@ -12,12 +12,17 @@ constexpr const char* Ok = "   : ОК.";
 
 PtyWindow::PtyWindow(std::vector<std::string> ports) {
     lister.ports = std::move(ports);
+    log_ = form.frame.TeMemo1.lines();
     form.frame.TeMemo1.changed().subscribe([this] {
+        // The lines given since the last change: those after the part kept, or all of
+        // them when more than the last line was replaced (a new request).
         const auto& lines = form.frame.TeMemo1.lines();
-        if (lines.size() > logSize_) {
-            shown.push_back(lines.back());
+        auto given = std::mismatch(lines.begin(), lines.end(), log_.begin(), log_.end()).first;
+        if (given - lines.begin() + 1 < static_cast<std::ptrdiff_t>(log_.size())) {
+            given = lines.begin();
         }
-        logSize_ = lines.size();
+        shown.insert(shown.end(), given, lines.end());
+        log_ = lines;
     });
     form.FormCreate(1080);
 }

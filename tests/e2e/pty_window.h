@@ -61,7 +61,7 @@ public:
     std::vector<std::string> shown;
 
 private:
-    std::size_t logSize_ = 0;
+    std::vector<std::string> log_;
 };
 
 } // namespace tarem::test

@@ -1,0 +1,136 @@
+// tarem-bench-window: the tool's window, built as tarem-service builds it, on the port of a
+// simulated panel. It says "shown" once the window has been painted for the first time,
+// then polls the panel's status for the given time with every widget redrawing as it
+// would on a screen, and prints what it measured as one JSON object. tarem-bench runs it
+// under the offscreen platform.
+
+#include "app/tform1.h"
+#include "bench/timed_port.h"
+#include "platform/demo_panel.h"
+#include "platform/qt_event_loop.h"
+#include "platform/qt_port_lister.h"
+#include "platform/qt_serial_port.h"
+#include "platform/qt_services.h"
+#include "qt/application.h"
+#include "qt/fonts.h"
+#include "qt/main_window.h"
+#include "qt/qt_dialogs.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+using Clock = tarem::bench::TimedPort::Clock;
+
+double cpuMs() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    const auto toMs = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    return toMs(ru.ru_utime) + toMs(ru.ru_stime);
+}
+
+double peakRssMb() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+// Ends an event loop once the first paint of any widget is over: the window paints all
+// its widgets in one round, and the loop ends when the event loop next runs.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(QEventLoop& loop) : loop_(loop) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!painted_ && event->type() == QEvent::Paint) {
+            painted_ = true;
+            QTimer::singleShot(0, &loop_, &QEventLoop::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop& loop_;
+    bool painted_ = false;
+};
+
+void runFor(int ms) {
+    QEventLoop events;
+    QTimer::singleShot(ms, &events, &QEventLoop::quit);
+    events.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace tarem;
+    if (argc != 3) {
+        std::fputs("Usage: tarem-bench-window PORT POLL-SECONDS\n", stderr);
+        return 2;
+    }
+    const std::string portPath = argv[1];
+    const int pollSeconds = std::stoi(argv[2]);
+
+    qt::Application application(argc, argv);
+    qt::Application::setFont(qt::UiFont());
+    QEventLoop untilPainted;
+    FirstPaint firstPaint(untilPainted);
+    application.installEventFilter(&firstPaint);
+
+    qt::QtEventLoop loop;
+    qt::QtSerialPort serial;
+    bench::TimedPort port(serial);
+    port.setPortName(portPath);
+    qt::QtClock clock;
+    qt::QtDialogs dialogs;
+    qt::QtFileSystem files;
+    qt::QtPortLister systemPorts;
+    qt::DemoPortLister ports(systemPorts, portPath);
+    app::TForm1 form(loop, port, app::Services{clock, dialogs, files, ports});
+    qt::MainWindow window(form);
+    dialogs.setParent(&window);
+    window.start();
+    window.show();
+
+    untilPainted.exec();
+    application.removeEventFilter(&firstPaint);
+    std::printf("shown %.1f\n", peakRssMb());
+    std::fflush(stdout);
+
+    // The status page is the one shown at start; polling as a technician starts it.
+    const double cpu0 = cpuMs();
+    const auto t0 = Clock::now();
+    form.status.CB_X0.setChecked(true);
+    form.status.BUTT_A1.click();
+    runFor(pollSeconds * 1000);
+    form.status.BUTT_A1.click(); // "СТОП"
+    runFor(500);
+    const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double cpu = cpuMs() - cpu0;
+
+    QJsonArray writes;
+    for (const auto& at : port.writes()) {
+        writes.append(std::chrono::duration<double, std::milli>(at - t0).count());
+    }
+    const QJsonObject result{
+        {"writes_ms", writes},
+        {"cpu_ms", cpu},
+        {"wall_ms", wallMs},
+        {"peak_rss_mb", peakRssMb()},
+        {"log_lines", static_cast<qint64>(form.frame.TeMemo1.lines().size())},
+    };
+    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    return 0;
+}
