@@ -2,14 +2,17 @@
 
 #include "bench/rig.h"
 #include "link/crc16.h"
+#include "platform/precise_timer.h"
 #include "platform/simulator_process.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace tarem::bench {
 
@@ -247,6 +251,7 @@ public:
             {QStringLiteral("config"), &Runner::configRows},
             {QStringLiteral("programs"), &Runner::processRows},
             {QStringLiteral("lock"), &Runner::lockRows},
+            {QStringLiteral("timers"), &Runner::timerRows},
         };
         for (const auto& [name, run] : groups) {
             if (settings_.only.isEmpty() || settings_.only.contains(name)) {
@@ -573,6 +578,57 @@ private:
             char note[120];
             std::snprintf(note, sizeof note, "%.2f ms of wall time per lock and unlock",
                           row.measuredMs / Cycles);
+            row.note = note;
+            add(row);
+        }
+    }
+
+    // How late a wake-up comes on this machine for the waits an exchange is made of: the
+    // tool's timer (a timerfd), a precise QTimer (its wait ends in poll(), which the kernel
+    // may end up to 0.1 % late) and clock_nanosleep, the kernel's own floor. Every exchange
+    // waits three or four times.
+    void timerRows() {
+        for (const int waitMs : {5, 200, 1000}) {
+            const int count = waitMs >= 1000 ? 5 : 20;
+            std::vector<double> kernel;
+            std::vector<double> qtTimer;
+            std::vector<double> tool;
+            for (int i = 0; i < count; ++i) {
+                const timespec wait{waitMs / 1000, (waitMs % 1000) * 1'000'000L};
+                const auto k0 = Clock::now();
+                clock_nanosleep(CLOCK_MONOTONIC, 0, &wait, nullptr);
+                kernel.push_back(ms(Clock::now() - k0) - waitMs);
+
+                QEventLoop events;
+                QTimer t;
+                t.setSingleShot(true);
+                t.setTimerType(Qt::PreciseTimer);
+                QObject::connect(&t, &QTimer::timeout, &events, &QEventLoop::quit);
+                const auto q0 = Clock::now();
+                t.start(waitMs);
+                events.exec();
+                qtTimer.push_back(ms(Clock::now() - q0) - waitMs);
+
+                qt::PreciseTimer precise([&events] { events.quit(); });
+                const auto p0 = Clock::now();
+                precise.start(waitMs);
+                events.exec();
+                tool.push_back(ms(Clock::now() - p0) - waitMs);
+            }
+            Row row;
+            row.name = "wake-up after " + std::to_string(waitMs) + " ms";
+            row.exchanges = static_cast<std::size_t>(count);
+            row.overheadMedianMs = Median(tool);
+            row.overheadP95Ms = Percentile95(tool);
+            row.measuredMs = waitMs + row.overheadMedianMs;
+            row.mandatedMs = waitMs;
+            row.target = "(how late the tool's timer wakes it)";
+            char note[200];
+            std::snprintf(note, sizeof note,
+                          "late (median, 95th percentile): a precise QTimer %.2f, %.2f ms; "
+                          "clock_nanosleep %.2f, %.2f ms",
+                          Median(qtTimer), Percentile95(qtTimer), Median(kernel),
+                          Percentile95(kernel));
             row.note = note;
             add(row);
         }

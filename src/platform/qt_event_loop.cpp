@@ -1,8 +1,7 @@
 #include "platform/qt_event_loop.h"
 
-#include <QTimer>
-
 #include <algorithm>
+#include <chrono>
 
 namespace tarem::qt {
 
@@ -10,41 +9,56 @@ QtEventLoop::QtEventLoop() {
     clock_.start();
 }
 
-// The timers are children of context_ and go with it.
 QtEventLoop::~QtEventLoop() = default;
 
 ui::EventLoop::Handle QtEventLoop::schedule(int delayMs, Callback callback) {
     const Handle handle = next_++;
-    auto* timer = new QTimer(&context_);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer, &QTimer::timeout, &context_, [this, handle] { fire(handle); });
-    timers_.emplace(handle, Entry{timer, std::move(callback)});
-    timer->start(std::max(delayMs, 0));
+    const auto due = PreciseTimer::Clock::now() + std::chrono::milliseconds(std::max(delayMs, 0));
+    // After any of equal due time: they run in the order they were scheduled.
+    const auto queued = queue_.emplace(due, handle);
+    callbacks_.emplace(handle, Entry{queued, std::move(callback)});
+    if (queued == queue_.begin()) {
+        arm();
+    }
     return handle;
 }
 
 void QtEventLoop::cancel(Handle handle) {
-    const auto it = timers_.find(handle);
-    if (it == timers_.end()) {
+    const auto it = callbacks_.find(handle);
+    if (it == callbacks_.end()) {
         return;
     }
-    it->second.timer->stop();
-    it->second.timer->deleteLater();
-    timers_.erase(it);
+    const bool first = it->second.queued == queue_.begin();
+    queue_.erase(it->second.queued);
+    callbacks_.erase(it);
+    if (first) {
+        arm();
+    }
 }
 
-void QtEventLoop::fire(Handle handle) {
-    const auto it = timers_.find(handle);
-    if (it == timers_.end()) {
-        return;
+void QtEventLoop::runDue() {
+    // Callbacks scheduled while these run wait for the next pass of the event loop, as
+    // the loop's other events do.
+    const auto now = PreciseTimer::Clock::now();
+    while (!queue_.empty() && queue_.begin()->first <= now) {
+        const Handle handle = queue_.begin()->second;
+        queue_.erase(queue_.begin());
+        auto node = callbacks_.extract(handle);
+        // Armed for the rest before the callback runs: it may open a dialog whose own
+        // event loop must keep the other callbacks on time.
+        arm();
+        if (node.mapped().callback) {
+            node.mapped().callback();
+        }
     }
-    // Take the callback out first: it may schedule or cancel other callbacks.
-    Callback callback = std::move(it->second.callback);
-    it->second.timer->deleteLater();
-    timers_.erase(it);
-    if (callback) {
-        callback();
+    arm();
+}
+
+void QtEventLoop::arm() {
+    if (queue_.empty()) {
+        timer_.stop();
+    } else {
+        timer_.startAt(queue_.begin()->first);
     }
 }
 

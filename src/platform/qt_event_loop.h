@@ -1,18 +1,18 @@
 #pragma once
 
+#include "platform/precise_timer.h"
 #include "ui/event_loop.h"
 
 #include <QElapsedTimer>
-#include <QObject>
 
+#include <map>
 #include <unordered_map>
-
-class QTimer;
 
 namespace tarem::qt {
 
-// The user-interface thread's loop on Qt: one precise single-shot QTimer per scheduled
-// callback. Timers of equal due time fire in the order they were started.
+// The user-interface thread's loop on Qt: the scheduled callbacks wait in order of their
+// due time on one precise timer, armed for the earliest. Callbacks of equal due time run
+// in the order they were scheduled.
 class QtEventLoop final : public ui::EventLoop {
 public:
     QtEventLoop();
@@ -25,17 +25,22 @@ public:
     std::int64_t nowMs() const override { return clock_.elapsed(); }
 
     // Callbacks scheduled and not yet run or cancelled.
-    std::size_t pending() const { return timers_.size(); }
+    std::size_t pending() const { return callbacks_.size(); }
 
 private:
-    void fire(Handle handle);
-
+    using Queue = std::multimap<PreciseTimer::Clock::time_point, Handle>;
     struct Entry {
-        QTimer* timer;
+        Queue::iterator queued;
         Callback callback;
     };
-    QObject context_;
-    std::unordered_map<Handle, Entry> timers_;
+    // Runs every callback that was due when the timer fired, earliest first.
+    void runDue();
+    // Sets the timer for the earliest callback, or stops it when none waits.
+    void arm();
+
+    Queue queue_;
+    std::unordered_map<Handle, Entry> callbacks_;
+    PreciseTimer timer_{[this] { runDue(); }};
     Handle next_ = 1;
     QElapsedTimer clock_;
 };

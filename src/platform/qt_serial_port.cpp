@@ -13,10 +13,6 @@ constexpr int WriteTimeoutMs = 6000;
 } // namespace
 
 QtSerialPort::QtSerialPort() {
-    silence_.setSingleShot(true);
-    silence_.setTimerType(Qt::PreciseTimer);
-    silence_.setInterval(SilenceMs);
-    QObject::connect(&silence_, &QTimer::timeout, &port_, [this] { deliver(true); });
     QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { onReadyRead(); });
     QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                      [this](QSerialPort::SerialPortError e) { onError(e); });
@@ -138,7 +134,7 @@ void QtSerialPort::onReadyRead() {
     if (pending_.isEmpty()) {
         return;
     }
-    silence_.start();
+    silence_.start(SilenceMs);
     deliver(false);
 }
 
@@ -160,7 +156,7 @@ void QtSerialPort::deliver(bool silent) {
         if (pending_.isEmpty()) {
             silence_.stop();
         } else {
-            silence_.start();
+            silence_.start(SilenceMs);
         }
         receiver_->onReadComplete(bytes);
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "link/serial_port.h"
+#include "platform/precise_timer.h"
 
 #include <QByteArray>
 #include <QSerialPort>
-#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -53,7 +53,7 @@ private:
     bool fail();
 
     QSerialPort port_;
-    QTimer silence_;
+    PreciseTimer silence_{[this] { deliver(true); }};
     QByteArray pending_;
     std::string name_ = "COM1";
     std::uint32_t baud_ = 9600;
