@@ -353,45 +353,79 @@ private:
         if (!startPanel(panel, settings_, {})) {
             return;
         }
+        const auto shown = runWindow(panel, false);
+        if (!shown) {
+            return;
+        }
+        Row start;
+        start.name = "window: start to a shown window";
+        start.measuredMs = shown->startMs;
+        start.peakRssMb = shown->shownRssMb;
+        start.target = "shown within 500 ms";
+        start.met = start.measuredMs < 500;
+        add(start);
+
+        Row poll = windowPolling("window: cyclic polling", shown->result);
+        poll.target += "; CPU per exchange <= 2 ms; peak RSS < 80 MB";
+        poll.met = poll.met && poll.cpuPerExchangeMs() <= 2 && poll.peakRssMb < 80;
+        add(poll);
+
+        if (const auto hidden = runWindow(panel, true)) {
+            Row quiet = windowPolling("window: polling, window hidden", hidden->result);
+            char note[120];
+            std::snprintf(note, sizeof note, "\ndrawing takes %.2f ms of CPU per exchange",
+                          poll.cpuPerExchangeMs() - quiet.cpuPerExchangeMs());
+            quiet.note += note;
+            quiet.target = "(the same without drawing)";
+            quiet.met = true;
+            add(quiet);
+        }
+    }
+
+    struct WindowRun {
+        double startMs = 0;
+        double shownRssMb = 0;
+        QJsonObject result;
+    };
+
+    // tarem-bench-window from its start to its end, polling the panel.
+    std::optional<WindowRun> runWindow(const qt::SimulatorProcess& panel, bool hidden) const {
         QProcess window;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         window.setProcessEnvironment(env);
         window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments{QString::fromStdString(panel.devicePath()),
+                              QString::number(settings_.pollSeconds)};
+        if (hidden) {
+            arguments << QStringLiteral("hidden");
+        }
         const auto t0 = Clock::now();
-        window.start(settings_.window, {QString::fromStdString(panel.devicePath()),
-                                        QString::number(settings_.pollSeconds)});
+        window.start(settings_.window, arguments);
         QByteArray shown;
         while (!shown.endsWith('\n') && window.waitForReadyRead(10000)) {
             shown += window.readLine();
         }
         const auto t1 = Clock::now();
         const bool finished = window.waitForFinished(settings_.pollSeconds * 1000 + 20000);
-        const QJsonObject result = QJsonDocument::fromJson(window.readAllStandardOutput()).object();
-        if (!shown.startsWith("shown ") || !finished || result.isEmpty()) {
+        WindowRun run{ms(t1 - t0), shown.mid(6).trimmed().toDouble(),
+                      QJsonDocument::fromJson(window.readAllStandardOutput()).object()};
+        if (!shown.startsWith("shown ") || !finished || run.result.isEmpty()) {
             std::fputs("tarem-bench: the window did not run to its end\n", stderr);
-            return;
+            return std::nullopt;
         }
+        return run;
+    }
 
-        Row start;
-        start.name = "window: start to a shown window";
-        start.measuredMs = ms(t1 - t0);
-        start.peakRssMb = shown.mid(6).trimmed().toDouble();
-        start.target = "shown within 500 ms";
-        start.met = start.measuredMs < 500;
-        add(start);
-
+    Row windowPolling(std::string name, const QJsonObject& result) const {
         std::vector<double> writes;
         for (const QJsonValue& at : result[QStringLiteral("writes_ms")].toArray()) {
             writes.push_back(at.toDouble());
         }
-        Row poll = pollingRow("window: cyclic polling", writes,
-                              {result[QStringLiteral("cpu_ms")].toDouble(),
-                               result[QStringLiteral("peak_rss_mb")].toDouble()},
-                              result[QStringLiteral("wall_ms")].toDouble());
-        poll.target += "; CPU per exchange <= 2 ms; peak RSS < 80 MB";
-        poll.met = poll.met && poll.cpuPerExchangeMs() <= 2 && poll.peakRssMb < 80;
-        add(poll);
+        return pollingRow(std::move(name), writes,
+                          {result[QStringLiteral("cpu_ms")].toDouble(),
+                           result[QStringLiteral("peak_rss_mb")].toDouble()},
+                          result[QStringLiteral("wall_ms")].toDouble());
     }
 
     void searchRow() {

@@ -1,8 +1,9 @@
 // tarem-bench-window: the tool's window, built as tarem-service builds it, on the port of a
 // simulated panel. It says "shown" once the window has been painted for the first time,
 // then polls the panel's status for the given time with every widget redrawing as it
-// would on a screen, and prints what it measured as one JSON object. tarem-bench runs it
-// under the offscreen platform.
+// would on a screen (or, with "hidden", with the window hidden, to tell the drawing's share),
+// and prints what it measured as one JSON object. tarem-bench runs it under the offscreen
+// platform.
 
 #include "app/tform1.h"
 #include "bench/timed_port.h"
@@ -76,10 +77,11 @@ void runFor(int ms) {
 
 int main(int argc, char** argv) {
     using namespace tarem;
-    if (argc != 3) {
-        std::fputs("Usage: tarem-bench-window PORT POLL-SECONDS\n", stderr);
+    if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "hidden")) {
+        std::fputs("Usage: tarem-bench-window PORT POLL-SECONDS [hidden]\n", stderr);
         return 2;
     }
+    const bool hidden = argc == 4;
     const std::string portPath = argv[1];
     const int pollSeconds = std::stoi(argv[2]);
 
@@ -109,6 +111,9 @@ int main(int argc, char** argv) {
     std::printf("shown %.1f\n", peakRssMb());
     std::fflush(stdout);
 
+    if (hidden) {
+        window.hide();
+    }
     // The status page is the one shown at start; polling as a technician starts it.
     const double cpu0 = cpuMs();
     const auto t0 = Clock::now();
