@@ -43,6 +43,12 @@ struct Row {
     double cpuPerExchangeMs() const {
         return exchanges > 0 ? cpuMs / static_cast<double>(exchanges) : 0;
     }
+    // Adds a target: the row holds while every one of its targets does; a missed one is
+    // marked so in the text.
+    void require(const std::string& text, bool holds) {
+        target += (target.empty() ? "" : "; ") + text + (holds ? "" : " (missed)");
+        met = met && holds;
+    }
     double cpuPercent() const {
         const double wall = cpuWallMs > 0 ? cpuWallMs : measuredMs;
         return wall > 0 ? 100.0 * cpuMs / wall : 0;

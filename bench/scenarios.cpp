@@ -170,13 +170,12 @@ Row measure(Rig& rig, std::string name, const Schedule& s, double answerMs,
 }
 
 void targetOverhead(Row& row) {
-    row.target = "overhead per exchange: median <= 2 ms, 95th percentile <= 5 ms";
-    row.met = row.met && row.overheadMedianMs <= 2 && row.overheadP95Ms <= 5;
+    row.require("overhead per exchange: median <= 2 ms, 95th percentile <= 5 ms",
+                row.overheadMedianMs <= 2 && row.overheadP95Ms <= 5);
 }
 
 void targetRatio(Row& row) {
-    row.target = "within 1.01 x mandated";
-    row.met = row.met && row.ratio() <= 1.01;
+    row.require("within 1.01 x mandated", row.ratio() <= 1.01);
 }
 
 bool startPanel(qt::SimulatorProcess& panel, const Settings& settings, const QStringList& options) {
@@ -336,8 +335,7 @@ private:
                       poll.cpuPercent());
         poll.note = note;
         targetOverhead(poll);
-        poll.target += "; CPU < 1 % of one core";
-        poll.met = poll.met && poll.cpuPercent() < 1.0;
+        poll.require("CPU < 1 % of one core", poll.cpuPercent() < 1.0);
         return poll;
     }
 
@@ -361,13 +359,12 @@ private:
         start.name = "window: start to a shown window";
         start.measuredMs = shown->startMs;
         start.peakRssMb = shown->shownRssMb;
-        start.target = "shown within 500 ms";
-        start.met = start.measuredMs < 500;
+        start.require("shown within 500 ms", start.measuredMs < 500);
         add(start);
 
         Row poll = windowPolling("window: cyclic polling", shown->result);
-        poll.target += "; CPU per exchange <= 2 ms; peak RSS < 80 MB";
-        poll.met = poll.met && poll.cpuPerExchangeMs() <= 2 && poll.peakRssMb < 80;
+        poll.require("CPU per exchange <= 2 ms", poll.cpuPerExchangeMs() <= 2);
+        poll.require("peak RSS < 80 MB", poll.peakRssMb < 80);
         add(poll);
 
         if (const auto hidden = runWindow(panel, true)) {
@@ -478,8 +475,8 @@ private:
                       speedup, static_cast<long long>(b.size()),
                       same ? "the same" : "NOT the same");
         fast.note = note;
-        fast.target = ">= 1.7 x faster, the same file";
-        fast.met = fast.met && speedup >= 1.7 && same;
+        fast.require(">= 1.7 x faster", speedup >= 1.7);
+        fast.require("the same file", same);
         add(fast);
     }
 
@@ -558,10 +555,9 @@ private:
             for (Row& r : rows_) {
                 if (r.name == "cyclic polling: request spacing") {
                     char t[96];
-                    std::snprintf(t, sizeof t, "; CPU per exchange <= 2 x mbpoll's (%.3f ms)",
+                    std::snprintf(t, sizeof t, "CPU per exchange <= 2 x mbpoll's (%.3f ms)",
                                   2 * anchor);
-                    r.target += t;
-                    r.met = r.met && pollCpuPerExchange_ <= 2 * anchor;
+                    r.require(t, pollCpuPerExchange_ <= 2 * anchor);
                 }
             }
         }
@@ -577,8 +573,7 @@ private:
                       "start and exit alone take %.2f ms of CPU; the status read itself %.2f ms",
                       version.cpuMs, cli.cpuMs - version.cpuMs);
         cliRow.note = note;
-        cliRow.target = "CPU within 2 x mbpoll's one-process read";
-        cliRow.met = cliRow.met && cli.cpuMs <= 2 * one.cpuMs;
+        cliRow.require("CPU within 2 x mbpoll's one-process read", cli.cpuMs <= 2 * one.cpuMs);
         add(cliRow);
         start.target = "(start-up reference)";
         add(start);
