@@ -62,7 +62,7 @@ Session::~Session() {
     }
 }
 
-bool Session::begin(const Options& options, int& exitStatus) {
+bool Session::begin(const Options& options, bool listsPorts, int& exitStatus) {
     exitStatus = UsageExit;
     std::optional<std::string> portName = options.port;
     if (options.demo) {
@@ -92,7 +92,8 @@ bool Session::begin(const Options& options, int& exitStatus) {
     if (portName) {
         // The port list marks the current port, so the chosen one stays in use.
         port_.setPortName(*portName);
-        chosenPorts_ = std::make_unique<qt::DemoPortLister>(systemPorts_, *portName);
+        chosenPorts_ = std::make_unique<qt::DemoPortLister>(
+            listsPorts ? static_cast<link::PortLister&>(systemPorts_) : noSystemPorts_, *portName);
         ports = chosenPorts_.get();
     }
     port_.setFastFrames(options.fastFrames);
@@ -124,7 +125,7 @@ bool Session::begin(const Options& options, int& exitStatus) {
 
 int Session::run(const Invocation& call) {
     int exitStatus = 0;
-    if (!begin(call.options, exitStatus)) {
+    if (!begin(call.options, call.verb->listsPorts, exitStatus)) {
         return exitStatus;
     }
     const Verb& verb = *call.verb;

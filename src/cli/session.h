@@ -22,6 +22,14 @@
 
 namespace tarem::cli {
 
+// A port list with no port: the system's ports when the verb needs none of them.
+class NoPortLister final : public link::PortLister {
+public:
+    std::optional<std::vector<std::string>> listPorts() override {
+        return std::vector<std::string>{};
+    }
+};
+
 // One run of tarem-cli: the window model on the real port and the Qt event loop, set up as
 // the options say, driven by one verb until its operation is idle again.
 class Session final : private link::Link::ExchangeObserver {
@@ -63,7 +71,9 @@ private:
 
     // Everything before the verb: the demo panel, the traffic file, the window's creation
     // and the options' settings. False with the exit status when the session cannot begin.
-    bool begin(const Options& options, int& exitStatus);
+    // The system's serial ports are read only when no port is named or the verb lists them:
+    // reading them costs more than an exchange.
+    bool begin(const Options& options, bool listsPorts, int& exitStatus);
     bool idle() const;
     // Runs the event loop until the link is idle, or until an interruption has stopped a
     // watching verb.
@@ -83,6 +93,7 @@ private:
     qt::QtClock clock_;
     qt::QtFileSystem files_;
     qt::QtPortLister systemPorts_;
+    NoPortLister noSystemPorts_;
     CliDialogs dialogs_;
     qt::DemoPanel demo_;
     std::unique_ptr<qt::DemoPortLister> chosenPorts_;

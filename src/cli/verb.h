@@ -55,6 +55,8 @@ struct Verb {
     // How the operation ended when that is not the worst of its exchanges (a reading that
     // retries failed requests); nullptr for the worst exchange.
     Outcome (*judge)(Session& session, const Args& args, Outcome worst) = nullptr;
+    // The verb shows the system's serial ports: they are read even when --port names one.
+    bool listsPorts = false;
 };
 
 // The verb's words parsed against its parameters, or the reason they do not fit.

@@ -159,7 +159,14 @@ void startPanelBaud(Session& session, const Args& args) {
 }
 
 constexpr std::array<Verb, 6> Verbs{{
-    {"ports", "list the serial ports (* marks the one in use)", {}, startPorts, reportPorts},
+    {"ports",
+     "list the serial ports (* marks the one in use)",
+     {},
+     startPorts,
+     reportPorts,
+     -1,
+     nullptr,
+     true},
     {"status", "read the panel's state once, or every second until interrupted", StatusParams,
      startStatus, reportStatus, 0},
     {"command", "panel reset, fault reset, sound off, or sound off at every panel", CommandParams,
