@@ -47,6 +47,7 @@ bool PreciseTimer::useTimerFd() {
 
 void PreciseTimer::startAt(Clock::time_point due) {
     active_ = true;
+    fallback_.stop(); // only one of the two waits at a time
 #ifdef __linux__
     // The steady clock is CLOCK_MONOTONIC, the timerfd's clock.
     if (useTimerFd()) {
