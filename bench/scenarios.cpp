@@ -1,6 +1,7 @@
 #include "bench/scenarios.h"
 
 #include "bench/rig.h"
+#include "bench/usage.h"
 #include "link/crc16.h"
 #include "platform/precise_timer.h"
 #include "platform/simulator_process.h"
@@ -19,7 +20,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <time.h>
 
 namespace tarem::bench {
@@ -45,20 +45,6 @@ const QString ArchiveStart = QStringLiteral("2026-01-01T00:00:00");
 
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-struct Usage {
-    double cpuMs = 0;
-    double peakRssMb = 0;
-};
-
-Usage usage(int who) {
-    rusage ru{};
-    getrusage(who, &ru);
-    const auto toMs = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
-    };
-    return {toMs(ru.ru_utime) + toMs(ru.ru_stime), static_cast<double>(ru.ru_maxrss) / 1024.0};
 }
 
 void show(const Row& row) {
@@ -144,12 +130,12 @@ Row measure(Rig& rig, std::string name, const Schedule& s, double answerMs,
     row.name = std::move(name);
     const std::size_t before = rig.port().writes().size();
     const std::size_t notesBefore = rig.port().notes().size();
-    const Usage u0 = usage(RUSAGE_SELF);
+    const Usage u0 = ReadUsage(RUSAGE_SELF);
     const auto t0 = Clock::now();
     click();
     const bool ended = rig.runUntilIdle(timeoutMs);
     const auto t1 = Clock::now();
-    const Usage u1 = usage(RUSAGE_SELF);
+    const Usage u1 = ReadUsage(RUSAGE_SELF);
     const std::vector<Clock::time_point> writes(rig.port().writes().begin() +
                                                     static_cast<std::ptrdiff_t>(before),
                                                 rig.port().writes().end());
@@ -202,7 +188,7 @@ struct ChildRun {
 
 ChildRun runChild(const QString& program, const QStringList& arguments, int stopAfterMs = 0) {
     ChildRun run;
-    const Usage u0 = usage(RUSAGE_CHILDREN);
+    const Usage u0 = ReadUsage(RUSAGE_CHILDREN);
     QProcess p;
     const auto t0 = Clock::now();
     p.start(program, arguments);
@@ -214,7 +200,7 @@ ChildRun runChild(const QString& program, const QStringList& arguments, int stop
     }
     run.ok = p.waitForFinished(30000);
     run.wallMs = ms(Clock::now() - t0);
-    const Usage u1 = usage(RUSAGE_CHILDREN);
+    const Usage u1 = ReadUsage(RUSAGE_CHILDREN);
     run.cpuMs = u1.cpuMs - u0.cpuMs;
     run.output = p.readAllStandardOutput();
     return run;
@@ -282,7 +268,7 @@ private:
         // Polling: started, run for the chosen time, stopped; each request's spacing.
         const std::size_t before = rig.port().writes().size();
         const std::size_t notesBefore = rig.port().notes().size();
-        const Usage u0 = usage(RUSAGE_SELF);
+        const Usage u0 = ReadUsage(RUSAGE_SELF);
         const auto t0 = Clock::now();
         status.CB_X0.setChecked(true);
         status.BUTT_A1.click();
@@ -290,7 +276,7 @@ private:
         status.BUTT_A1.click(); // "СТОП"
         rig.runUntilIdle(5000);
         const auto t1 = Clock::now();
-        const Usage u1 = usage(RUSAGE_SELF);
+        const Usage u1 = ReadUsage(RUSAGE_SELF);
         std::vector<double> writes;
         for (std::size_t k = before; k < rig.port().writes().size(); ++k) {
             writes.push_back(ms(rig.port().writes()[k] - t0));
@@ -586,7 +572,7 @@ private:
         constexpr int Cycles = 50;
         for (const QString& folder : {QStringLiteral("/run/lock"), QStringLiteral("/dev/shm")}) {
             const QString path = folder + QStringLiteral("/LCK..tarem-bench-probe");
-            const Usage u0 = usage(RUSAGE_SELF);
+            const Usage u0 = ReadUsage(RUSAGE_SELF);
             const auto t0 = Clock::now();
             bool ok = true;
             for (int i = 0; i < Cycles && ok; ++i) {
@@ -595,7 +581,7 @@ private:
                 lock.unlock();
             }
             const auto t1 = Clock::now();
-            const Usage u1 = usage(RUSAGE_SELF);
+            const Usage u1 = ReadUsage(RUSAGE_SELF);
             Row row;
             row.name = "lock file in " + folder.toStdString();
             row.exchanges = Cycles;

@@ -7,6 +7,7 @@
 
 #include "app/tform1.h"
 #include "bench/timed_port.h"
+#include "bench/usage.h"
 #include "platform/demo_panel.h"
 #include "platform/qt_event_loop.h"
 #include "platform/qt_port_lister.h"
@@ -26,26 +27,10 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
 using Clock = tarem::bench::TimedPort::Clock;
-
-double cpuMs() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    const auto toMs = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
-    };
-    return toMs(ru.ru_utime) + toMs(ru.ru_stime);
-}
-
-double peakRssMb() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return static_cast<double>(ru.ru_maxrss) / 1024.0;
-}
 
 // Ends an event loop once the first paint of any widget is over: the window paints all
 // its widgets in one round, and the loop ends when the event loop next runs.
@@ -108,14 +93,14 @@ int main(int argc, char** argv) {
 
     untilPainted.exec();
     application.removeEventFilter(&firstPaint);
-    std::printf("shown %.1f\n", peakRssMb());
+    std::printf("shown %.1f\n", bench::ReadUsage(RUSAGE_SELF).peakRssMb);
     std::fflush(stdout);
 
     if (hidden) {
         window.hide();
     }
     // The status page is the one shown at start; polling as a technician starts it.
-    const double cpu0 = cpuMs();
+    const double cpu0 = bench::ReadUsage(RUSAGE_SELF).cpuMs;
     const auto t0 = Clock::now();
     form.status.CB_X0.setChecked(true);
     form.status.BUTT_A1.click();
@@ -123,7 +108,7 @@ int main(int argc, char** argv) {
     form.status.BUTT_A1.click(); // "СТОП"
     runFor(500);
     const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    const double cpu = cpuMs() - cpu0;
+    const double cpu = bench::ReadUsage(RUSAGE_SELF).cpuMs - cpu0;
 
     QJsonArray writes;
     for (const auto& at : port.writes()) {
@@ -133,7 +118,7 @@ int main(int argc, char** argv) {
         {"writes_ms", writes},
         {"cpu_ms", cpu},
         {"wall_ms", wallMs},
-        {"peak_rss_mb", peakRssMb()},
+        {"peak_rss_mb", bench::ReadUsage(RUSAGE_SELF).peakRssMb},
         {"log_lines", static_cast<qint64>(form.frame.TeMemo1.lines().size())},
     };
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
