@@ -405,10 +405,27 @@ private:
         for (const QJsonValue& at : result[QStringLiteral("writes_ms")].toArray()) {
             writes.push_back(at.toDouble());
         }
-        return pollingRow(std::move(name), writes,
-                          {result[QStringLiteral("cpu_ms")].toDouble(),
-                           result[QStringLiteral("peak_rss_mb")].toDouble()},
-                          result[QStringLiteral("wall_ms")].toDouble());
+        Row row = pollingRow(std::move(name), writes,
+                             {result[QStringLiteral("cpu_ms")].toDouble(),
+                              result[QStringLiteral("peak_rss_mb")].toDouble()},
+                             result[QStringLiteral("wall_ms")].toDouble());
+        // What is redrawn at every exchange: the widgets painted at least once per
+        // exchange (the others were painted by the start and the stop of polling).
+        const QJsonObject paints = result[QStringLiteral("paints")].toObject();
+        std::string redrawn;
+        for (auto it = paints.begin(); it != paints.end(); ++it) {
+            const double perExchange = it.value().toDouble() / static_cast<double>(row.exchanges);
+            if (row.exchanges > 0 && perExchange >= 1) {
+                char part[96];
+                std::snprintf(part, sizeof part, "%s%s %.1f", redrawn.empty() ? "" : ", ",
+                              it.key().toUtf8().constData(), perExchange);
+                redrawn += part;
+            }
+        }
+        if (!redrawn.empty()) {
+            row.note += "\npaints per exchange: " + redrawn;
+        }
+        return row;
     }
 
     void searchRow() {

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTimer>
 
 #include <chrono>
@@ -50,6 +51,32 @@ protected:
 private:
     QEventLoop& loop_;
     bool painted_ = false;
+};
+
+// Counts the paint events each widget receives, by the widget's name (or its class when it
+// has none): what the window redraws while it polls.
+class PaintCounter final : public QObject {
+public:
+    QJsonObject counts() const {
+        QJsonObject out;
+        for (auto it = counts_.begin(); it != counts_.end(); ++it) {
+            out.insert(it.key(), it.value());
+        }
+        return out;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const QString name = watched->objectName();
+            ++counts_[name.isEmpty() ? QString::fromLatin1(watched->metaObject()->className())
+                                     : name];
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMap<QString, int> counts_;
 };
 
 void runFor(int ms) {
@@ -100,6 +127,8 @@ int main(int argc, char** argv) {
         window.hide();
     }
     // The status page is the one shown at start; polling as a technician starts it.
+    PaintCounter paints;
+    application.installEventFilter(&paints);
     const double cpu0 = bench::ReadUsage(RUSAGE_SELF).cpuMs;
     const auto t0 = Clock::now();
     form.status.CB_X0.setChecked(true);
@@ -119,6 +148,7 @@ int main(int argc, char** argv) {
         {"cpu_ms", cpu},
         {"wall_ms", wallMs},
         {"peak_rss_mb", bench::ReadUsage(RUSAGE_SELF).peakRssMb},
+        {"paints", paints.counts()},
         {"log_lines", static_cast<qint64>(form.frame.TeMemo1.lines().size())},
     };
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());

@@ -17,7 +17,6 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -26,6 +25,7 @@ class QTableWidget;
 
 namespace tarem::qt {
 
+class LogView;
 class SpinBox;
 class StatusBarWidget;
 
@@ -117,8 +117,7 @@ public:
 private:
     void syncContent() override;
     ui::Memo& model_;
-    QPlainTextEdit* text_;
-    QString shownText_;
+    LogView* log_;
 };
 
 class ProgressBarView final : public ControlView {

@@ -4,12 +4,12 @@
 #include "qt/captions.h"
 #include "qt/control_views.h"
 #include "qt/fonts.h"
+#include "qt/log_view.h"
 #include "qt/status_bar_widget.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTableWidget>
 
@@ -45,27 +45,14 @@ void GroupBoxView::syncContent() {
 }
 
 MemoView::MemoView(ui::Memo& memo, QWidget* parent)
-    : ControlView(memo, new QPlainTextEdit(parent)), model_(memo),
-      text_(static_cast<QPlainTextEdit*>(widget())) {
-    text_->setReadOnly(true);
-    text_->setFont(LogFont());
-    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    : ControlView(memo, new LogView(parent)), model_(memo), log_(static_cast<LogView*>(widget())) {
+    log_->setFont(LogFont());
 }
 
 void MemoView::syncContent() {
-    QStringList lines;
-    for (const std::string& line : model_.lines()) {
-        lines << QString::fromStdString(line);
-    }
-    const QString text = lines.join(QLatin1Char('\n'));
-    if (text != shownText_) {
-        text_->setPlainText(text);
-        shownText_ = text;
-    }
+    log_->setLines(model_.lines());
     const ui::Rgb c = model_.color();
-    QPalette palette = text_->palette();
-    palette.setColor(QPalette::Text, QColor(c.r, c.g, c.b));
-    text_->setPalette(palette);
+    log_->setTextColor(QColor(c.r, c.g, c.b));
 }
 
 GridView::GridView(ui::Grid& grid, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "qt/binder.h"
 #include "qt/fonts.h"
+#include "qt/log_view.h"
 #include "qt/status_bar_widget.h"
 #include "ui/combo_box.h"
 #include "ui/grid.h"
@@ -18,7 +19,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -108,7 +108,7 @@ TEST_F(BinderTest, EveryControlHasAWidgetOfItsKindAtItsGeometry) {
         {"Combo", "QComboBox"},
         {"Spin", "QSpinBox"},
         {"Label", "QLabel"},
-        {"TeMemo1", "QPlainTextEdit"},
+        {"TeMemo1", "tarem::qt::LogView"},
         {"TeProgressBar1", "QProgressBar"},
         {"TePageControl1", "QTabWidget"},
         {"BUTT_A9", "QPushButton"},
@@ -222,9 +222,9 @@ TEST_F(BinderTest, ModelChangesReachTheWidgetsWithoutEchoingBack) {
     EXPECT_EQ(comboChanges, 1);
     EXPECT_EQ(widget<QSpinBox>("Spin")->value(), 12);
     EXPECT_EQ(widget<QTableWidget>("Grid")->item(1, 1)->text(), "норма");
-    auto* memo = widget<QPlainTextEdit>("TeMemo1");
-    EXPECT_EQ(memo->toPlainText(), "TX :\nRX :\n   : ОК.");
-    EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(255, 0, 0));
+    auto* memo = widget<qt::LogView>("TeMemo1");
+    EXPECT_EQ(memo->text(), "TX :\nRX :\n   : ОК.");
+    EXPECT_EQ(memo->textColor(), QColor(255, 0, 0));
     EXPECT_EQ(widget<QProgressBar>("TeProgressBar1")->value(), 100);
     EXPECT_EQ(host->findChild<qt::StatusBarWidget*>("StatusBar1")->panelText(0), "ttyUSB0");
     EXPECT_FALSE(tabs()->isTabVisible(4));

@@ -1,6 +1,7 @@
 // The tool's window over the whole window model, offscreen.
 
 #include "app/tform1.h"
+#include "qt/log_view.h"
 #include "qt/main_window.h"
 #include "qt/status_bar_widget.h"
 #include "support/fixed_port_lister.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, CreationStepsAndExchangesShowInTheWidgets) {
     QTest::mouseClick(widget<QPushButton>("BUTT_A1"), Qt::LeftButton);
     ASSERT_FALSE(port.written.empty());
     EXPECT_THAT(port.written.back(), ElementsAre(0xF7, 0x03, 0x00, 0x00, 0x00, 0x20, 0x50, 0x84));
-    EXPECT_TRUE(widget<QPlainTextEdit>("TeMemo1")->toPlainText().startsWith(
+    EXPECT_TRUE(widget<qt::LogView>("TeMemo1")->text().startsWith(
         "TX : F7 03 00 00 00 20 50 84 \nRX :"));
 }
 
