@@ -20,7 +20,9 @@ constexpr int Margin = 4;
 
 } // namespace
 
-LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
+LogView::LogView(QWidget* parent)
+    : QAbstractScrollArea(parent), raw_(QRawFont::fromFont(font())),
+      ascent_(fontMetrics().ascent()) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -34,18 +36,29 @@ void LogView::setLines(std::span<const std::string> lines) {
     }
     std::vector<Line> next;
     next.reserve(lines.size());
+    std::size_t firstChanged = lines.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i < lines_.size() && lines_[i].source == lines[i]) {
-            next.push_back(std::move(lines_[i])); // already shaped
+            next.push_back(std::move(lines_[i])); // already made
         } else {
             next.push_back(shape(lines[i]));
+            firstChanged = std::min(firstChanged, i);
         }
     }
+    const int oldCount = static_cast<int>(lines_.size());
+    const int scrolledTo = verticalScrollBar()->value();
     lines_ = std::move(next);
+    // A selection is dropped with its lines, and drawn away.
+    const bool selected = hasSelection();
     anchor_ = cursor_ = Place{};
     measure();
     scrollToEnd();
-    viewport()->update();
+    if (selected || verticalScrollBar()->value() != scrolledTo) {
+        viewport()->update();
+    } else {
+        const int from = std::min(static_cast<int>(firstChanged), oldCount);
+        viewport()->update(linesArea(from, std::max(oldCount, static_cast<int>(lines_.size()))));
+    }
 }
 
 QStringList LogView::lines() const {
@@ -63,7 +76,7 @@ QString LogView::text() const {
 void LogView::setTextColor(const QColor& color) {
     if (color != color_) {
         color_ = color;
-        viewport()->update();
+        viewport()->update(linesArea(0, static_cast<int>(lines_.size())));
     }
 }
 
@@ -95,19 +108,43 @@ void LogView::copy() const {
 }
 
 LogView::Line LogView::shape(const std::string& source) const {
-    Line line{source, QString::fromStdString(source), {}};
-    line.shaped.setText(line.text);
-    line.shaped.setTextFormat(Qt::PlainText);
-    line.shaped.prepare(QTransform(), font());
+    Line line{source, QString::fromStdString(source), {}, 0};
+    const QList<quint32> indexes = raw_.glyphIndexesForString(line.text);
+    const bool inFont = raw_.isValid() && indexes.size() == line.text.size() &&
+                        std::find(indexes.begin(), indexes.end(), 0U) == indexes.end();
+    if (!inFont) {
+        line.width = fontMetrics().horizontalAdvance(line.text);
+        return line;
+    }
+    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(indexes);
+    QList<QPointF> positions;
+    positions.reserve(advances.size());
+    qreal x = 0;
+    for (const QPointF& advance : advances) {
+        positions.append(QPointF(x, ascent_));
+        x += advance.x();
+    }
+    line.glyphs.setRawFont(raw_);
+    line.glyphs.setGlyphIndexes(indexes);
+    line.glyphs.setPositions(positions);
+    line.width = static_cast<int>(std::ceil(x));
     return line;
 }
 
 void LogView::measure() {
     widest_ = 0;
     for (const Line& line : lines_) {
-        widest_ = std::max(widest_, static_cast<int>(std::ceil(line.shaped.size().width())));
+        widest_ = std::max(widest_, line.width);
     }
     updateScrollBars();
+}
+
+QRect LogView::linesArea(int from, int to) const {
+    const int first = verticalScrollBar()->value();
+    const int height = lineHeight();
+    const QRect area(0, Margin + (from - first) * height, viewport()->width(),
+                     (to - from) * height);
+    return area.intersected(viewport()->rect());
 }
 
 int LogView::lineHeight() const {
@@ -135,7 +172,11 @@ void LogView::scrollToEnd() {
 }
 
 int LogView::xOf(const Line& line, int column) const {
-    return fontMetrics().horizontalAdvance(line.text.left(column));
+    if (line.glyphs.isEmpty()) {
+        return fontMetrics().horizontalAdvance(line.text.left(column));
+    }
+    const QList<QPointF> positions = line.glyphs.positions();
+    return column < positions.size() ? static_cast<int>(positions[column].x()) : line.width;
 }
 
 LogView::Place LogView::placeAt(QPoint point) const {
@@ -171,6 +212,14 @@ LogView::Place LogView::placeAt(QPoint point) const {
     return {row, low};
 }
 
+void LogView::draw(QPainter& painter, QPoint topLeft, const Line& line) const {
+    if (line.glyphs.isEmpty()) {
+        painter.drawText(topLeft + QPoint(0, ascent_), line.text);
+    } else {
+        painter.drawGlyphRun(topLeft, line.glyphs);
+    }
+}
+
 void LogView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect area = event->rect();
@@ -188,7 +237,7 @@ void LogView::paintEvent(QPaintEvent* event) {
         }
         const Line& line = lines_[static_cast<std::size_t>(i)];
         painter.setPen(color_);
-        painter.drawStaticText(left, top, line.shaped);
+        draw(painter, QPoint(left, top), line);
         if (hasSelection() && from.line <= i && i <= to.line) {
             // The selected part in the highlight colours; a selected line end shows as
             // one blank's width of highlight.
@@ -202,7 +251,7 @@ void LogView::paintEvent(QPaintEvent* event) {
             painter.save();
             painter.setClipRect(selected);
             painter.setPen(palette().highlightedText().color());
-            painter.drawStaticText(left, top, line.shaped);
+            draw(painter, QPoint(left, top), line);
             painter.restore();
         }
     }
@@ -216,10 +265,13 @@ void LogView::resizeEvent(QResizeEvent* event) {
 void LogView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        raw_ = QRawFont::fromFont(font());
+        ascent_ = fontMetrics().ascent();
         for (Line& line : lines_) {
-            line.shaped.prepare(QTransform(), font());
+            line = shape(line.source);
         }
         measure();
+        viewport()->update();
     }
 }
 

@@ -2,20 +2,25 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
-#include <QStaticText>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QString>
 
 #include <span>
 #include <string>
 #include <vector>
 
+class QPainter;
+
 namespace tarem::qt {
 
 // A read-only pane of text lines in one colour, drawn line by line. It is made for the
-// traffic log, whose lines change several times a second while polling: a change only
-// stores the lines and repaints the pane (it lays out nothing and never repaints what lies
-// behind it, because it paints all of its area itself), and a line is shaped once, when it
-// first appears. The newest line is kept in sight. Text can be selected with the mouse and
+// traffic log, whose lines change several times a second while polling: a change stores
+// the lines and repaints the lines that changed, and nothing behind the pane, which paints
+// all of its area itself. A new line becomes a run of glyphs once: the log's characters
+// (hexadecimal bytes, Latin and Cyrillic text) need no shaping, so each is looked up in the
+// font; a line with a character the font lacks is drawn as text, with the fallback fonts.
+// The newest line is kept in sight. Text can be selected with the mouse and
 // copied (Ctrl+C, the context menu); Ctrl+A selects all.
 class LogView final : public QAbstractScrollArea {
     Q_OBJECT
@@ -55,20 +60,26 @@ private:
     struct Line {
         std::string source;
         QString text;
-        QStaticText shaped;
+        QGlyphRun glyphs; // empty when the line is drawn as text
+        int width = 0;
     };
 
     int lineHeight() const;
     int fullLinesInView() const;
     Place placeAt(QPoint viewportPoint) const;
     int xOf(const Line& line, int column) const;
+    void draw(QPainter& painter, QPoint topLeft, const Line& line) const;
     bool hasSelection() const { return anchor_ != cursor_; }
+    // The part of the viewport where lines [from, to) are, as the view is scrolled now.
+    QRect linesArea(int from, int to) const;
     void updateScrollBars();
     void scrollToEnd();
     Line shape(const std::string& source) const;
     // The widest line's width, and the scroll bars' ranges from it.
     void measure();
 
+    QRawFont raw_;
+    int ascent_ = 0;
     std::vector<Line> lines_;
     int widest_ = 0;
     QColor color_{Qt::black};
