@@ -37,12 +37,24 @@ void ControlView::sync() {
     syncContent();
 }
 
+// Each property is set only when it differs: a control of the traffic log or the status
+// page changes several times a second, and Qt sends events for every setter call.
 void ControlView::syncFrame() {
     const ui::Rect r = control_.geometry();
-    widget_->setGeometry(r.x, r.y, r.width, r.height);
-    widget_->setEnabled(control_.enabled());
-    widget_->setToolTip(QString::fromStdString(control_.hint()));
-    widget_->setVisible(control_.visible());
+    const QRect geometry(r.x, r.y, r.width, r.height);
+    if (widget_->geometry() != geometry) {
+        widget_->setGeometry(geometry);
+    }
+    if (widget_->isEnabledTo(widget_->parentWidget()) != control_.enabled()) {
+        widget_->setEnabled(control_.enabled());
+    }
+    const QString hint = QString::fromStdString(control_.hint());
+    if (widget_->toolTip() != hint) {
+        widget_->setToolTip(hint);
+    }
+    if (widget_->isHidden() == control_.visible()) {
+        widget_->setVisible(control_.visible());
+    }
 }
 
 namespace {

@@ -25,6 +25,7 @@ class QTableWidget;
 
 namespace tarem::qt {
 
+class BackdropLabel;
 class LogView;
 class SpinBox;
 class StatusBarWidget;
@@ -36,7 +37,7 @@ public:
 private:
     void syncFrame() override;
     void syncContent() override;
-    QLabel* label_;
+    BackdropLabel* label_;
 };
 
 class GroupBoxView final : public ControlView {

@@ -1,6 +1,7 @@
 // Views of the controls that show text or progress: labels, group boxes, memos, grids,
 // progress bars and the status bar.
 
+#include "qt/backdrop_label.h"
 #include "qt/captions.h"
 #include "qt/control_views.h"
 #include "qt/fonts.h"
@@ -18,7 +19,8 @@
 namespace tarem::qt {
 
 LabelView::LabelView(ui::Label& label, QWidget* parent)
-    : ControlView(label, new QLabel(parent)), label_(static_cast<QLabel*>(widget())) {}
+    : ControlView(label, new BackdropLabel(parent)), label_(static_cast<BackdropLabel*>(widget())) {
+}
 
 void LabelView::syncFrame() {
     ControlView::syncFrame();
@@ -33,7 +35,7 @@ void LabelView::syncFrame() {
 }
 
 void LabelView::syncContent() {
-    label_->setText(QString::fromStdString(PlainCaption(control().caption())));
+    label_->changeText(QString::fromStdString(PlainCaption(control().caption())));
     label_->setAlignment(ToQtAlignment(control().alignment()));
 }
 
