@@ -28,6 +28,19 @@ double Percentile95(std::vector<double> values) {
     return rank(std::move(values), 0.95);
 }
 
+void Row::notePortCpu() {
+    if (portCpuMs <= 0 || exchanges == 0) {
+        return;
+    }
+    const double perExchange = portCpuMs / static_cast<double>(exchanges);
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "%sCPU per exchange in the serial port's open and close (Qt SerialPort: lock "
+                  "file, line set-up) %.2f ms, the rest %.2f ms",
+                  note.empty() ? "" : "\n", perExchange, cpuPerExchangeMs() - perExchange);
+    note += text;
+}
+
 QJsonObject Row::json() const {
     return QJsonObject{
         {"name", QString::fromStdString(name)},
@@ -39,6 +52,7 @@ QJsonObject Row::json() const {
         {"overhead_p95_ms", overheadP95Ms},
         {"cpu_ms", cpuMs},
         {"cpu_per_exchange_ms", cpuPerExchangeMs()},
+        {"port_open_close_cpu_ms", portCpuMs},
         {"cpu_percent", cpuPercent()},
         {"peak_rss_mb", peakRssMb},
         {"target", QString::fromStdString(target)},

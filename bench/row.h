@@ -32,6 +32,8 @@ struct Row {
     double overheadMedianMs = 0;
     double overheadP95Ms = 0;
     double cpuMs = 0; // user + system
+    // Of cpuMs, the time the serial port spent opening and closing the device.
+    double portCpuMs = 0;
     // The time cpuMs was spent over, when it is not measuredMs (a mean spacing).
     double cpuWallMs = 0;
     double peakRssMb = 0;
@@ -49,6 +51,8 @@ struct Row {
         target += (target.empty() ? "" : "; ") + text + (holds ? "" : " (missed)");
         met = met && holds;
     }
+    // Adds the note of the serial port's share of the CPU time, when it was measured.
+    void notePortCpu();
     double cpuPercent() const {
         const double wall = cpuWallMs > 0 ? cpuWallMs : measuredMs;
         return wall > 0 ? 100.0 * cpuMs / wall : 0;

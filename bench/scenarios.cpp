@@ -131,6 +131,7 @@ Row measure(Rig& rig, std::string name, const Schedule& s, double answerMs,
     const std::size_t before = rig.port().writes().size();
     const std::size_t notesBefore = rig.port().notes().size();
     const Usage u0 = ReadUsage(RUSAGE_SELF);
+    const double port0 = rig.port().openCloseCpuMs();
     const auto t0 = Clock::now();
     click();
     const bool ended = rig.runUntilIdle(timeoutMs);
@@ -148,6 +149,8 @@ Row measure(Rig& rig, std::string name, const Schedule& s, double answerMs,
     row.cpuMs = u1.cpuMs - u0.cpuMs;
     row.peakRssMb = u1.peakRssMb;
     row.note = split(rig.port().notes(), notesBefore, answerMs, s.intervalMs);
+    row.portCpuMs = rig.port().openCloseCpuMs() - port0;
+    row.notePortCpu();
     if (!ended) {
         row.note = "did not end within " + std::to_string(timeoutMs) + " ms";
         row.met = false;
@@ -269,6 +272,7 @@ private:
         const std::size_t before = rig.port().writes().size();
         const std::size_t notesBefore = rig.port().notes().size();
         const Usage u0 = ReadUsage(RUSAGE_SELF);
+        const double port0 = rig.port().openCloseCpuMs();
         const auto t0 = Clock::now();
         status.CB_X0.setChecked(true);
         status.BUTT_A1.click();
@@ -285,6 +289,8 @@ private:
                               {u1.cpuMs - u0.cpuMs, u1.peakRssMb}, ms(t1 - t0));
         poll.note += "\n" + split(rig.port().notes(), notesBefore, AnswerDelayMs + SilenceMs,
                                   PollIntervalMs);
+        poll.portCpuMs = rig.port().openCloseCpuMs() - port0;
+        poll.notePortCpu();
         pollCpuPerExchange_ = poll.cpuPerExchangeMs();
         add(poll);
     }
@@ -425,6 +431,8 @@ private:
         if (!redrawn.empty()) {
             row.note += "\npaints per exchange: " + redrawn;
         }
+        row.portCpuMs = result[QStringLiteral("port_open_close_cpu_ms")].toDouble();
+        row.notePortCpu();
         return row;
     }
 

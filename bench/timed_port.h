@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/usage.h"
 #include "link/serial_port.h"
 
 #include <chrono>
@@ -10,7 +11,9 @@ namespace tarem::bench {
 
 // Passes everything to the real port and notes when it was opened, when each request was
 // written and when each read completed, so that the spacing of the requests can be compared
-// with the waits the link must keep, and the difference split up.
+// with the waits the link must keep, and the difference split up. It also sums the CPU time
+// the port spends opening and closing the device (the serial driver's lock file and line
+// set-up), which every exchange pays because the port is closed between exchanges.
 class TimedPort final : public link::SerialPort, private link::SerialPort::Receiver {
 public:
     using Clock = std::chrono::steady_clock;
@@ -30,13 +33,24 @@ public:
     // Every open of a closed port, write and completed read, in order.
     const std::vector<Note>& notes() const { return notes_; }
 
+    // CPU time spent in opening a closed port and in closing an open one.
+    double openCloseCpuMs() const { return openCloseCpuMs_; }
+
     bool open() override {
-        if (!inner_.isOpen()) {
-            notes_.push_back({Event::Open, Clock::now()});
+        if (inner_.isOpen()) {
+            return inner_.open();
         }
-        return inner_.open();
+        notes_.push_back({Event::Open, Clock::now()});
+        const double cpu0 = ThreadCpuMs();
+        const bool ok = inner_.open();
+        openCloseCpuMs_ += ThreadCpuMs() - cpu0;
+        return ok;
     }
-    void close() override { inner_.close(); }
+    void close() override {
+        const double cpu0 = ThreadCpuMs();
+        inner_.close();
+        openCloseCpuMs_ += ThreadCpuMs() - cpu0;
+    }
     bool isOpen() const override { return inner_.isOpen(); }
     bool write(std::span<const std::uint8_t> bytes) override {
         writes_.push_back(Clock::now());
@@ -71,6 +85,7 @@ private:
     link::SerialPort& inner_;
     std::vector<Clock::time_point> writes_;
     std::vector<Note> notes_;
+    double openCloseCpuMs_ = 0;
 };
 
 } // namespace tarem::bench

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <time.h>
 
 namespace tarem::bench {
 
@@ -18,6 +19,13 @@ inline Usage ReadUsage(int who) {
         return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
     };
     return {toMs(ru.ru_utime) + toMs(ru.ru_stime), static_cast<double>(ru.ru_maxrss) / 1024.0};
+}
+
+// CPU time (user + system) of the calling thread so far.
+inline double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 } // namespace tarem::bench

@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
     PaintCounter paints;
     application.installEventFilter(&paints);
     const double cpu0 = bench::ReadUsage(RUSAGE_SELF).cpuMs;
+    const double portCpu0 = port.openCloseCpuMs();
     const auto t0 = Clock::now();
     form.status.CB_X0.setChecked(true);
     form.status.BUTT_A1.click();
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     const QJsonObject result{
         {"writes_ms", writes},
         {"cpu_ms", cpu},
+        {"port_open_close_cpu_ms", port.openCloseCpuMs() - portCpu0},
         {"wall_ms", wallMs},
         {"peak_rss_mb", bench::ReadUsage(RUSAGE_SELF).peakRssMb},
         {"paints", paints.counts()},
