@@ -42,6 +42,17 @@ void BackdropLabel::takeBackdrop() {
     }
     backdrop_ = picture;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
+    // The holder's frame may pass under the label once the holder has another size.
+    holders.front()->removeEventFilter(this);
+    holders.front()->installEventFilter(this);
+}
+
+bool BackdropLabel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        dropBackdrop();
+    }
+    return QLabel::eventFilter(watched, event);
 }
 
 void BackdropLabel::dropBackdrop() {

@@ -9,9 +9,10 @@ namespace tarem::qt {
 // repaints the label alone instead of every widget beneath it (a group box, a page, the
 // window), as a transparent label makes the toolkit do. The picture is taken when the text
 // first changes while the label is on screen, from each widget that holds the label,
-// painted without its children; it is dropped when the label moves, is resized or shown
-// again, or the look of what holds it changes, and taken again at the next change. Widgets
-// other than those holding the label must not overlap it.
+// painted without its children; it is dropped when the label or the widget holding it is
+// moved or resized, when the label is shown again or the look of what holds it changes, and
+// taken again at the next change. Widgets other than those holding the label must not
+// overlap it.
 class BackdropLabel final : public QLabel {
 public:
     explicit BackdropLabel(QWidget* parent);
@@ -26,6 +27,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void takeBackdrop();

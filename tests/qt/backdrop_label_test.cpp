@@ -74,6 +74,12 @@ TEST(BackdropLabel, ANewTextLooksAsOnAnOrdinaryLabelAndRepaintsTheLabelAlone) {
     EXPECT_FALSE(kept.label->hasBackdrop());
     EXPECT_EQ(kept.screen(), plain.screen());
     change(QStringLiteral("00:00:00 02.01.2026"));
+
+    // So does a new size of the box, whose frame may now pass under the label.
+    kept.box.resize(250, 100);
+    plain.box.resize(250, 100);
+    EXPECT_FALSE(kept.label->hasBackdrop());
+    change(QStringLiteral("00:00:01 02.01.2026"));
 }
 
 TEST(BackdropLabel, AHiddenLabelTakesNoPicture) {
