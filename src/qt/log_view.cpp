@@ -20,9 +20,8 @@ constexpr int Margin = 4;
 
 } // namespace
 
-LogView::LogView(QWidget* parent)
-    : QAbstractScrollArea(parent), raw_(QRawFont::fromFont(font())),
-      ascent_(fontMetrics().ascent()) {
+LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
+    takeFontMetrics();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -147,8 +146,16 @@ QRect LogView::linesArea(int from, int to) const {
     return area.intersected(viewport()->rect());
 }
 
+void LogView::takeFontMetrics() {
+    raw_ = QRawFont::fromFont(font());
+    const QFontMetrics metrics = fontMetrics();
+    ascent_ = metrics.ascent();
+    lineHeight_ = std::max(1, metrics.lineSpacing());
+    charWidth_ = std::max(1, metrics.averageCharWidth());
+}
+
 int LogView::lineHeight() const {
-    return std::max(1, fontMetrics().lineSpacing());
+    return lineHeight_;
 }
 
 int LogView::fullLinesInView() const {
@@ -164,7 +171,7 @@ void LogView::updateScrollBars() {
     QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setRange(0, std::max(0, widest_ + 2 * Margin - viewport()->width()));
     horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(fontMetrics().averageCharWidth());
+    horizontal->setSingleStep(charWidth_);
 }
 
 void LogView::scrollToEnd() {
@@ -265,8 +272,7 @@ void LogView::resizeEvent(QResizeEvent* event) {
 void LogView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        raw_ = QRawFont::fromFont(font());
-        ascent_ = fontMetrics().ascent();
+        takeFontMetrics();
         for (Line& line : lines_) {
             line = shape(line.source);
         }

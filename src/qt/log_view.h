@@ -64,6 +64,8 @@ private:
         int width = 0;
     };
 
+    // The font's raw form and the measures the pane uses, read once per font.
+    void takeFontMetrics();
     int lineHeight() const;
     int fullLinesInView() const;
     Place placeAt(QPoint viewportPoint) const;
@@ -80,6 +82,8 @@ private:
 
     QRawFont raw_;
     int ascent_ = 0;
+    int lineHeight_ = 1;
+    int charWidth_ = 1;
     std::vector<Line> lines_;
     int widest_ = 0;
     QColor color_{Qt::black};
