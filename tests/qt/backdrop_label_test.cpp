@@ -2,6 +2,7 @@
 // label shows, and the widgets behind it are not painted again.
 
 #include "qt/backdrop_label.h"
+#include "support/paint_count.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -12,20 +13,6 @@
 
 namespace tarem {
 namespace {
-
-// Counts the paint events a widget receives.
-class PaintCount final : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // A window with a group box holding a label across the box's title row and frame line.
 template <class Label> struct Window {
@@ -51,7 +38,7 @@ template <class Label> struct Window {
 TEST(BackdropLabel, ANewTextLooksAsOnAnOrdinaryLabelAndRepaintsTheLabelAlone) {
     Window<qt::BackdropLabel> kept;
     Window<QLabel> plain;
-    PaintCount behind;
+    test::PaintCount behind;
     kept.box.installEventFilter(&behind);
     kept.window.installEventFilter(&behind);
 

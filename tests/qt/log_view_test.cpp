@@ -3,6 +3,7 @@
 
 #include "qt/fonts.h"
 #include "qt/log_view.h"
+#include "support/paint_count.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,20 +17,6 @@
 
 namespace tarem {
 namespace {
-
-// Counts the paint events a widget receives.
-class PaintCount final : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 class LogViewTest : public ::testing::Test {
 protected:
@@ -117,8 +104,8 @@ TEST_F(LogViewTest, SelectedTextIsCopiedExactly) {
 TEST_F(LogViewTest, AChangeRepaintsThePaneAloneAndNothingWhenTheSame) {
     log->setLines(shown);
     QApplication::processEvents();
-    PaintCount behind;
-    PaintCount pane;
+    test::PaintCount behind;
+    test::PaintCount pane;
     host.installEventFilter(&behind);
     log->installEventFilter(&behind); // the frame
     log->viewport()->installEventFilter(&pane);

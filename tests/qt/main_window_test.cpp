@@ -118,8 +118,8 @@ TEST_F(MainWindowTest, CreationStepsAndExchangesShowInTheWidgets) {
     QTest::mouseClick(widget<QPushButton>("BUTT_A1"), Qt::LeftButton);
     ASSERT_FALSE(port.written.empty());
     EXPECT_THAT(port.written.back(), ElementsAre(0xF7, 0x03, 0x00, 0x00, 0x00, 0x20, 0x50, 0x84));
-    EXPECT_TRUE(widget<qt::LogView>("TeMemo1")->text().startsWith(
-        "TX : F7 03 00 00 00 20 50 84 \nRX :"));
+    EXPECT_TRUE(
+        widget<qt::LogView>("TeMemo1")->text().startsWith("TX : F7 03 00 00 00 20 50 84 \nRX :"));
 }
 
 TEST_F(MainWindowTest, PictureButtonsShowTheirPicture) {
