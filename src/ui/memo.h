@@ -38,12 +38,6 @@ public:
             notify();
         }
     }
-    void deleteLast() {
-        if (!lines_.empty()) {
-            lines_.pop_back();
-            notify();
-        }
-    }
     Rgb color() const { return color_; }
     void setColor(Rgb c) {
         if (!(color_ == c)) {
