@@ -1,6 +1,7 @@
 #include "archive/archive_page.h"
 
 #include "archive/archive_ring.h"
+#include "archive/event_texts.h"
 #include "link/register_map.h"
 
 #include <array>
@@ -47,25 +48,30 @@ void ArchivePage::layOut() {
 }
 
 void ArchivePage::registerWithLink() {
-    auto plain = [this](std::uint8_t requestKind, void (ArchivePage::*decoder)()) {
+    // A ring read is answered by whole records, not by the registers asked for; an answer
+    // with none, or with part of one, fails the step like a lost answer.
+    constexpr std::size_t ByRegisters = 0;
+    constexpr std::size_t ByRecords = ArchiveRecord::Size;
+    auto plain = [this](std::uint8_t requestKind, void (ArchivePage::*decoder)(),
+                        std::size_t recordSize) {
         link_.registerReadDecoder(
             requestKind,
             [this, decoder] {
                 (this->*decoder)();
                 return std::uint8_t{0};
             },
-            false);
+            false, recordSize);
     };
-    plain(kind::Count, &ArchivePage::DecodeCount);
-    plain(kind::LastTwentyCount, &ArchivePage::DecodeLastTwentyCount);
-    plain(kind::LastTwentyPointers, &ArchivePage::DecodeLastTwentyPointers);
-    plain(kind::LastTwentyRecord, &ArchivePage::DecodeLastTwentyRecord);
+    plain(kind::Count, &ArchivePage::DecodeCount, ByRegisters);
+    plain(kind::LastTwentyCount, &ArchivePage::DecodeLastTwentyCount, ByRegisters);
+    plain(kind::LastTwentyPointers, &ArchivePage::DecodeLastTwentyPointers, ByRegisters);
+    plain(kind::LastTwentyRecord, &ArchivePage::DecodeLastTwentyRecord, ByRecords);
     // The download's decoders keep "ОК." off the log only when the file refused a line, so
     // that the log ends with the reason.
     link_.registerReadDecoder(
         kind::DownloadPointers, [this] { return DecodeDownloadPointers(); }, true);
     link_.registerReadDecoder(
-        kind::DownloadBlock, [this] { return DecodeDownloadBlock(); }, true);
+        kind::DownloadBlock, [this] { return DecodeDownloadBlock(); }, true, ByRecords);
 
     using link::reg::ArchiveCount;
     using link::reg::ArchiveNewest;

@@ -93,6 +93,9 @@ public:
     std::uint16_t GridRecordNumber = 0;
     std::int32_t FileRecordNumber = 1;
     ArchiveTextFile ArchiveFile;
+    // The file the download writes, chosen at its start and created when the panel's
+    // first answer has come: a panel that never answers leaves a file there untouched.
+    std::string ArchivePath;
 
     // Showing the page clears the traffic log to "TX :" and "RX :"; it sends nothing.
     void TeTabSheet5Show(ui::Object& sender);

@@ -48,13 +48,7 @@ void ArchivePage::startDownload() {
     if (!path) {
         return;
     }
-    if (!ArchiveFile.create(services_.files, *path)) {
-        auto& memo = frame_.TeMemo1;
-        memo.setColor(ui::Blue);
-        memo.clear();
-        memo.add(std::string(text::FileNotCreated) + *path + " : " + ArchiveFile.error());
-        return;
-    }
+    ArchivePath = *path;
     link_.StartOperation(mode::DownloadPointers, 5);
     showReading(File_ButtA);
     TeProgressBar2.setRange(0, InitialMaximum);
@@ -67,6 +61,11 @@ std::uint8_t ArchivePage::DecodeDownloadPointers() {
     const auto data = answerData(4);
     if (!data) {
         return 0; // the pointers are asked for again
+    }
+    if (!ArchiveFile.isOpen() && !ArchiveFile.create(services_.files, ArchivePath)) {
+        finishReading(
+            {std::string(text::FileNotCreated) + ArchivePath + " : " + ArchiveFile.error()});
+        return link::kind::Discard;
     }
     const auto now = services_.clock.now();
     for (const std::string& line :

@@ -4,12 +4,7 @@
 
 namespace tarem::link {
 
-namespace {
-// The bootloader's answer to every frame: 07 A5.
-constexpr std::uint8_t AcknowledgementLength = 2;
-} // namespace
-
-bool Link::SendBootloaderFrame(std::span<const std::uint8_t> frame, int timeoutMs) {
+bool Link::SendBootloaderFrame(std::span<const std::uint8_t> frame, int timeoutMs, AnswerEnd end) {
     const std::size_t n = std::min(frame.size(), FrameBufferSize);
     // A frame built in FrameBuffer itself is there already.
     if (frame.data() != state.FrameBuffer.data()) {
@@ -25,8 +20,13 @@ bool Link::SendBootloaderFrame(std::span<const std::uint8_t> frame, int timeoutM
         sendFailed_ = true;
         return false;
     }
+    // No MODBUS request is outstanding now: an answer that looks like one fits nothing.
+    lastRequest_.assign(state.FrameBuffer.begin(),
+                        state.FrameBuffer.begin() + static_cast<std::ptrdiff_t>(n));
     state.ReceivedCount = 0;
-    state.ReadLength = AcknowledgementLength;
+    state.ReadLength = end == AnswerEnd::BySilence
+                           ? static_cast<std::uint8_t>(AcknowledgementLength + ReadMargin)
+                           : AcknowledgementLength;
     Timer_Rx.setInterval(timeoutMs);
     Timer_Rx.start();
     return true;

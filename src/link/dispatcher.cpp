@@ -19,6 +19,16 @@ void Link::DispatchResponse() {
     }
     switch (state.FrameBuffer[1]) {
     case ReadHolding:
+        if (state.RequestKind == kind::Discard) {
+            break;
+        }
+        // An answer of another size than asked for (an echo of the request, a cut block,
+        // another request's answer) would leave the page showing what it showed before as
+        // if the panel had said so.
+        if (!readAnswerFits()) {
+            refuseAnswer();
+            break;
+        }
         if (const auto it = readDecoders_.find(state.RequestKind); it != readDecoders_.end()) {
             const std::uint8_t result = it->second.decoder();
             if (it->second.replacesKind) {
@@ -37,10 +47,7 @@ void Link::DispatchResponse() {
         // altered frame) is refused: its value must never move the tool to an address or a
         // baud rate the panel did not take.
         if (!answerIsEchoOfRequest()) {
-            state.RequestKind = kind::Discard;
-            if (failOperation(Failure::BadCrc)) {
-                log.add(msg::WrongEcho);
-            }
+            refuseAnswer();
             break;
         }
         if (const auto it = writeDecoders_.find(state.RequestKind); it != writeDecoders_.end()) {
@@ -49,16 +56,23 @@ void Link::DispatchResponse() {
         log.add(msg::Ok);
         break;
     case WriteMultiple:
-        if (state.RequestKind != kind::Discard) {
-            log.add(msg::Ok);
+        if (state.RequestKind == kind::Discard) {
+            break;
         }
+        if (!answerRepeatsMultipleWrite()) {
+            refuseAnswer();
+            break;
+        }
+        log.add(msg::Ok);
         break;
     case ReadHolding | ExceptionBit:
     case WriteSingle | ExceptionBit:
     case WriteMultiple | ExceptionBit:
         log.add(msg::Error);
+        failOwnOperation();
         break;
     default:
+        failOwnOperation();
         break;
     }
 }
@@ -69,9 +83,47 @@ bool Link::answerIsEchoOfRequest() const {
            std::equal(lastRequest_.begin(), lastRequest_.end(), state.FrameBuffer.begin());
 }
 
+bool Link::answerRepeatsMultipleWrite() const {
+    // Address, function, first register and quantity of the request, then the CRC.
+    constexpr std::size_t AnswerLength = 8;
+    constexpr std::size_t Repeated = 6;
+    return state.ReceivedCount == AnswerLength && lastRequest_.size() > AnswerLength &&
+           lastRequest_[1] == WriteMultiple &&
+           std::equal(lastRequest_.begin(), lastRequest_.begin() + Repeated,
+                      state.FrameBuffer.begin());
+}
+
+bool Link::readAnswerFits() const {
+    // Address, function, byte count, the data, two CRC bytes.
+    constexpr std::size_t Framing = 5;
+    constexpr std::size_t ReadRequestLength = 8;
+    if (lastRequest_.size() != ReadRequestLength || lastRequest_[1] != ReadHolding ||
+        state.ReceivedCount < Framing) {
+        return false;
+    }
+    const std::size_t counted = state.FrameBuffer[2];
+    if (state.ReceivedCount != counted + Framing) {
+        return false;
+    }
+    const auto it = readDecoders_.find(state.RequestKind);
+    if (it != readDecoders_.end() && it->second.recordSize != 0) {
+        return counted != 0 && counted % it->second.recordSize == 0;
+    }
+    const std::size_t quantity =
+        (static_cast<std::size_t>(lastRequest_[4]) << 8U) | lastRequest_[5];
+    return counted == 2 * quantity;
+}
+
+void Link::refuseAnswer() {
+    state.RequestKind = kind::Discard;
+    if (failOperation(Failure::WrongAnswer)) {
+        log.add(msg::WrongAnswer);
+    }
+}
+
 void Link::registerReadDecoder(std::uint8_t requestKind, ReadDecoder decoder,
-                               bool resultReplacesKind) {
-    readDecoders_[requestKind] = ReadEntry{std::move(decoder), resultReplacesKind};
+                               bool resultReplacesKind, std::size_t recordSize) {
+    readDecoders_[requestKind] = ReadEntry{std::move(decoder), resultReplacesKind, recordSize};
 }
 
 void Link::registerWriteDecoder(std::uint8_t requestKind, WriteDecoder decoder) {

@@ -88,7 +88,14 @@ public:
     // A bootloader frame: no traffic log lines, no DelayCBox extra; whatever waits in the
     // port is dropped first, then the frame is written, ReceivedCount := 0, ReadLength := 2
     // and Timer_Rx runs with timeoutMs. On failure it returns false and writes nothing.
-    bool SendBootloaderFrame(std::span<const std::uint8_t> frame, int timeoutMs);
+    // Every byte that comes until the end of the exchange is part of the frame's answer.
+    // The last frame's answer ends by the line's silence instead: nothing follows it that
+    // would show a stale acknowledgement taken for it, so it is read whole.
+    enum class AnswerEnd { AtAcknowledgement, BySilence };
+    bool SendBootloaderFrame(std::span<const std::uint8_t> frame, int timeoutMs,
+                             AnswerEnd end = AnswerEnd::AtAcknowledgement);
+    // The length of the bootloader's acknowledgement, 07 A5.
+    static constexpr std::uint8_t AcknowledgementLength = 2;
 
     // --- Reception ---
     void ComPort1RxChar(std::span<const std::uint8_t> bytes);
@@ -104,8 +111,11 @@ public:
 
     // --- Dispatcher ---
     void DispatchResponse();
-    void registerReadDecoder(std::uint8_t requestKind, ReadDecoder decoder,
-                             bool resultReplacesKind);
+    // A read's answer reaches its decoder only when its byte count is twice the quantity
+    // asked for, or, for a decoder registered with a record size, a whole number (not
+    // none) of records of that size; any other answer ends like a failed exchange.
+    void registerReadDecoder(std::uint8_t requestKind, ReadDecoder decoder, bool resultReplacesKind,
+                             std::size_t recordSize = 0);
     void registerWriteDecoder(std::uint8_t requestKind, WriteDecoder decoder);
     void registerFailureHandler(std::uint8_t errorCode, Action handler);
     // Asked first for every answer; returns true when it consumed the answer itself.
@@ -140,13 +150,24 @@ private:
         return AnswerComplete(bytes);
     }
 
-    enum class Failure { Timeout, BadCrc };
+    enum class Failure { Timeout, BadCrc, WrongAnswer };
     void handleFailedExchange(Failure failure);
     // The running operation's part of a failed exchange; false when the operation's own
     // failure handler has taken it over, which writes no line of the link's own.
     bool failOperation(Failure failure);
+    // An answer the running operation cannot use (an exception, another function): a
+    // failure of its step for an operation that counts its failures itself; any other
+    // operation goes on as after an answer.
+    void failOwnOperation();
     // A write counts as answered only by its own echo: the 8 bytes of the request.
     bool answerIsEchoOfRequest() const;
+    // A multiple write is answered by its address, function, first register and quantity.
+    bool answerRepeatsMultipleWrite() const;
+    // A read's answer has the size the request and its decoder call for.
+    bool readAnswerFits() const;
+    // An answer that is no answer to the request: logged as such, and a failure of the
+    // running operation.
+    void refuseAnswer();
     void absorbWaitingBytes();
     bool writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bool closeOnError);
     void startResponseTimer(int timeoutMs, int extendedMs);
@@ -157,6 +178,7 @@ private:
     struct ReadEntry {
         ReadDecoder decoder;
         bool replacesKind = false;
+        std::size_t recordSize = 0;
     };
     struct OperationEntry {
         std::uint8_t first;

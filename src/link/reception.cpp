@@ -41,9 +41,13 @@ std::uint8_t operationErrorCode(std::uint8_t m) {
 } // namespace
 
 void Link::ComPort1RxChar(std::span<const std::uint8_t> bytes) {
-    const std::size_t n = std::min(bytes.size(), state.FrameBuffer.size());
-    std::copy_n(bytes.begin(), n, state.FrameBuffer.begin());
-    state.ReceivedCount = static_cast<std::uint16_t>(n);
+    // A bootloader frame's answer is everything that comes until its exchange ends: a
+    // second acknowledgement behind the first (a stale one and the frame's own) must not
+    // replace it, or the pair would pass for one acknowledgement.
+    const std::size_t at = state.RequestKind == kind::Bootloader ? state.ReceivedCount : 0;
+    const std::size_t n = std::min(bytes.size(), state.FrameBuffer.size() - at);
+    std::copy_n(bytes.begin(), n, state.FrameBuffer.begin() + static_cast<std::ptrdiff_t>(at));
+    state.ReceivedCount = static_cast<std::uint16_t>(at + n);
     Timer_Rx.setInterval(5);
     Timer_Rx.start();
 }
@@ -100,14 +104,20 @@ bool Link::failOperation(Failure failure) {
         return false;
     }
     if (isMatrixOperation(m)) {
-        ReportLinkError(failure == Failure::BadCrc ? linkerror::MatrixCrc
-                                                   : linkerror::MatrixTimeout);
+        ReportLinkError(failure == Failure::Timeout ? linkerror::MatrixTimeout
+                                                    : linkerror::MatrixCrc);
     }
     if (!continuesAfterFailure(m) && state.OperationMode != mode::Idle) {
         EndOperation();
     }
     port_.close();
     return true;
+}
+
+void Link::failOwnOperation() {
+    if (const std::uint8_t code = operationErrorCode(state.OperationMode); code != 0) {
+        ReportLinkError(code);
+    }
 }
 
 void Link::handleFailedExchange(Failure failure) {

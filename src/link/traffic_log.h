@@ -16,8 +16,9 @@ inline constexpr std::string_view Ok = "   : ОК.";
 inline constexpr std::string_view Error = "   : ОШИБКА.";
 inline constexpr std::string_view Timeout = "   : TIME OUT.";
 inline constexpr std::string_view CrcError = "   : CRC ERROR.";
-// A write answered by anything but its own echo.
-inline constexpr std::string_view WrongEcho = "   : НЕВЕРНЫЙ ОТВЕТ.";
+// An answer that does not fit its request: a write's other than its own echo, a read's of
+// another size than asked for.
+inline constexpr std::string_view WrongAnswer = "   : НЕВЕРНЫЙ ОТВЕТ.";
 inline constexpr std::string_view PortOpenError = "   : ОШИБКА ОТКРЫТИЯ ПОРТА ";
 } // namespace msg
 

@@ -80,6 +80,12 @@ void DeviceSearch::ProbeStep() {
         return;
     }
     waitedHere_ = false;
+    if (s.DeviceAddress >= LastAddress) {
+        // Past the last slave address lie the broadcast (0, after the wrap) and addresses
+        // no panel takes: the scan never probes them.
+        notFound();
+        return;
+    }
     ++s.DeviceAddress;
     frame_.TeProgressBar1.setPosition(s.DeviceAddress);
     if (link_.SendReadRegisters(link::reg::ModelCode, 1)) {
@@ -93,11 +99,15 @@ std::uint8_t DeviceSearch::DecodeProbe() {
         return 0; // too short to hold a register: passed over
     }
     const auto value = static_cast<std::uint16_t>((s.FrameBuffer[3] << 8U) | s.FrameBuffer[4]);
-    if (value != Model16Loops && value != Model8Loops) {
-        return 0; // another kind of device: passed over
+    const std::uint8_t address = s.FrameBuffer[0];
+    // Another kind of device is passed over, and so is an answer that names no slave (the
+    // broadcast address, or one past the last): taken, it would make every later request
+    // a broadcast or go to no panel. After the last address the next step ends the scan.
+    if ((value != Model16Loops && value != Model8Loops) || address < 1 || address > LastAddress) {
+        return 0;
     }
     // The answer's own address: a late answer comes while a later address is probed.
-    s.DeviceAddress = s.FrameBuffer[0];
+    s.DeviceAddress = address;
     const bool scanning = s.OperationMode == link::mode::Search;
     s.OperationMode = link::mode::Idle;
     holdForAnswer_ = false;
@@ -129,6 +139,11 @@ void DeviceSearch::ProbeFailed() {
     if (s.DeviceAddress < LastAddress) {
         return; // the scan goes on with the next address
     }
+    notFound();
+}
+
+void DeviceSearch::notFound() {
+    auto& s = link_.state;
     s.OperationMode = link::mode::Idle;
     s.DeviceAddress = LastAddress;
     link_.port().close();

@@ -65,6 +65,8 @@ private:
     void start();
     // Undoes what the scan changed in the window, at every kind of end.
     void restoreWindow();
+    // The end of a scan that found no panel: the last address is taken, the port closed.
+    void notFound();
 
     ui::WindowFrame& frame_;
     link::Link& link_;

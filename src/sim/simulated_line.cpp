@@ -158,10 +158,14 @@ void SimulatedLine::requestArrived(std::vector<std::uint8_t> request, std::uint3
     default:
         break;
     }
-    for (std::size_t i = 0; i < answer.size(); ++i) {
-        const std::int64_t at =
-            delay + lineTimeMs(i + 1, baud) + (pauseAfter && i >= *pauseAfter ? splitPauseMs : 0);
-        after(at, [this, byte = answer[i], baud] { byteArrived(byte, baud); });
+    const int copies = fault == Fault::DuplicateAnswer ? 2 : 1;
+    for (int copy = 0; copy < copies; ++copy) {
+        const std::int64_t start = delay + copy * static_cast<std::int64_t>(duplicateDelayMs);
+        for (std::size_t i = 0; i < answer.size(); ++i) {
+            const std::int64_t at = start + lineTimeMs(i + 1, baud) +
+                                    (pauseAfter && i >= *pauseAfter ? splitPauseMs : 0);
+            after(at, [this, byte = answer[i], baud] { byteArrived(byte, baud); });
+        }
     }
 }
 

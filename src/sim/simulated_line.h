@@ -41,12 +41,14 @@ public:
     void clearRequests() { requests_.clear(); }
 
     enum class Fault {
+        None,              // nothing goes wrong: queued to let requests pass before a fault
         NoAnswer,          // the request is lost on the line: the panel neither acts nor answers
         StrayLeadingBytes, // strayBytes come before the answer
         BadCrc,            // the answer's last byte is corrupted
         SplitAnswer,       // the answer pauses splitPauseMs after splitAt bytes
         LateAnswer,        // the panel answers lateTurnaroundMs after the request
         ExceptionAnswer,   // the panel refuses with exceptionCode and does not act
+        DuplicateAnswer,   // the answer comes a second time, duplicateDelayMs after the first
     };
     void queueFault(Fault fault);
     // A raw answer for the next request, sent instead of the panel's (the panel does not
@@ -63,6 +65,7 @@ public:
     std::size_t splitAt = 4;
     int splitPauseMs = 250;
     int lateTurnaroundMs = 4000;
+    int duplicateDelayMs = 50;
     std::uint8_t exceptionCode = PanelSimulator::IllegalDataAddress;
 
     // Milliseconds that n bytes take on the line at baud, rounded up.

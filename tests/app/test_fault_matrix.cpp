@@ -30,6 +30,7 @@ enum class LineFault {
     Late,
     Exception,
     OtherAddress,
+    NoData, // a read's answer with a byte count of 0 and a valid CRC, to whatever was asked
     WrongBaud,
     FailOpen,
     FailWrite,
@@ -183,6 +184,9 @@ void inject(FaultWindow& w, LineFault f) {
     case LineFault::OtherAddress:
         w.line.queueAnswer(link::WithCrc({0x05, 0x03, 0x02, 0x00, 0x16}));
         break;
+    case LineFault::NoData:
+        w.line.queueAnswer(link::WithCrc({0xF7, 0x03, 0x00}));
+        break;
     case LineFault::WrongBaud:
         w.panel.setBaudRate(19200);
         break;
@@ -238,7 +242,9 @@ std::string expectedLine(Class c, LineFault f) {
     case LineFault::Noise:
         return "   : ОК.";
     case LineFault::Exception:
-        return "   : ОШИБКА.";
+        return retrying ? ArchiveErrors : "   : ОШИБКА.";
+    case LineFault::NoData:
+        return retrying ? ArchiveErrors : "   : НЕВЕРНЫЙ ОТВЕТ.";
     case LineFault::FailOpen:
     case LineFault::FailWrite:
     case LineFault::Vanish:
@@ -255,9 +261,9 @@ struct Cell {
 };
 
 std::string cellName(const Cell& c) {
-    static constexpr const char* Names[] = {
-        "no answer",     "noise",      "bad CRC",   "split",      "late",  "exception",
-        "other address", "wrong baud", "fail open", "fail write", "vanish"};
+    static constexpr const char* Names[] = {"no answer",  "noise",     "bad CRC",       "split",
+                                            "late",       "exception", "other address", "no data",
+                                            "wrong baud", "fail open", "fail write",    "vanish"};
     return std::string(c.op->name) + " / " + Names[static_cast<int>(c.fault)];
 }
 
@@ -265,9 +271,9 @@ std::string cellName(const Cell& c) {
 
 TEST(FaultMatrix, EveryOperationUnderEveryLineFault) {
     constexpr LineFault Faults[] = {
-        LineFault::NoAnswer, LineFault::Noise,     LineFault::BadCrc,       LineFault::Split,
-        LineFault::Late,     LineFault::Exception, LineFault::OtherAddress, LineFault::WrongBaud,
-        LineFault::FailOpen, LineFault::FailWrite, LineFault::Vanish};
+        LineFault::NoAnswer,  LineFault::Noise,     LineFault::BadCrc,       LineFault::Split,
+        LineFault::Late,      LineFault::Exception, LineFault::OtherAddress, LineFault::NoData,
+        LineFault::WrongBaud, LineFault::FailOpen,  LineFault::FailWrite,    LineFault::Vanish};
     for (const Operation& op : operations()) {
         for (const LineFault fault : Faults) {
             const Cell cell{&op, fault};

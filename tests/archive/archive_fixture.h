@@ -129,4 +129,31 @@ inline std::vector<std::uint8_t> readAnswer(const std::vector<std::uint8_t>& dat
     return link::WithCrc(std::move(frame));
 }
 
+// Answers that carry no records: each fails its step like a lost answer, so a panel that
+// keeps giving them ends the operation after the twenty-first instead of being asked for
+// ever.
+enum class Unusable { Exception, NoRecords, PartOfARecord, OtherFunction };
+
+inline void queueUnusable(ArchiveWindow& w, Unusable u, int times) {
+    for (int i = 0; i < times; ++i) {
+        switch (u) {
+        case Unusable::Exception:
+            w.line.queueFault(sim::SimulatedLine::Fault::ExceptionAnswer);
+            break;
+        case Unusable::NoRecords:
+            w.line.queueAnswer(link::WithCrc({0xF7, 0x03, 0x00}));
+            break;
+        case Unusable::PartOfARecord:
+            w.line.queueAnswer(link::WithCrc({0xF7, 0x03, 0x04, 1, 2, 3, 4}));
+            break;
+        case Unusable::OtherFunction:
+            w.line.queueAnswer(link::WithCrc({0xF7, 0x04, 0x02, 0x00, 0x01}));
+            break;
+        }
+    }
+}
+
+inline constexpr Unusable AllUnusable[] = {Unusable::Exception, Unusable::NoRecords,
+                                           Unusable::PartOfARecord, Unusable::OtherFunction};
+
 } // namespace tarem::test

@@ -34,17 +34,36 @@ TEST(Download, SaveDialogProposesASafeNameBesideTheProgram) {
     }
 }
 
-TEST(Download, FileThatCannotBeCreatedIsReportedAndNothingStarts) {
+// The file is created when the panel's first answer has come: a panel that never answers
+// leaves a file of that name as it was, and a file that cannot be created ends the
+// download with the reason.
+TEST(Download, TheFileIsCreatedOnlyOnceThePanelHasAnswered) {
+    {
+        ArchiveWindow w;
+        w.files.put(ArchiveWindow::Path, "an older archive\r\n");
+        for (int i = 0; i < 21; ++i) {
+            w.line.queueFault(sim::SimulatedLine::Fault::NoAnswer);
+        }
+        w.startDownload();
+        EXPECT_EQ(w.files.openFiles, 0);
+        ASSERT_TRUE(w.runToIdle());
+        EXPECT_THAT(w.log(), ElementsAre("   : чтение архива событий...",
+                                         "   : ОШИБКА -> Нет ответа от прибора."));
+        EXPECT_EQ(w.files.text(ArchiveWindow::Path), "an older archive\r\n");
+    }
     ArchiveWindow w;
     w.files.uncreatable[ArchiveWindow::Path] = "Permission denied";
     w.startDownload();
+    EXPECT_EQ(w.mode(), 67);
+    ASSERT_TRUE(w.runToIdle());
     EXPECT_THAT(w.log(), ElementsAre(std::string("   : ОШИБКА СОЗДАНИЯ ФАЙЛА -> ") +
                                      ArchiveWindow::Path + " : Permission denied"));
     EXPECT_TRUE(w.frame.TeMemo1.visible());
-    EXPECT_EQ(w.mode(), 0);
+    EXPECT_EQ(w.page.File_ButtA.caption(), "АРХИВ : СКАЧАТЬ В ФАЙЛ");
     EXPECT_TRUE(w.page.File_ButtB.enabled());
+    EXPECT_EQ(w.line.requests().size(), 1U) << "the pointers only";
     w.loop.advance(5000);
-    EXPECT_THAT(w.line.requests(), IsEmpty());
+    EXPECT_EQ(w.line.requests().size(), 1U);
 }
 
 TEST(Download, SmallArchiveGivesTheseExactBytes) {
@@ -160,9 +179,10 @@ TEST(Download, WrappedRingOf1500IsReadOldestFirstAcrossItsEnd) {
     EXPECT_THAT(w.frame.TeMemo2.lines(), ElementsAre("   : чтение архива событий..."));
     EXPECT_EQ(w.page.TeProgressBar2.maximum(), 150);
     EXPECT_EQ(w.page.TeProgressBar2.position(), 1);
-    EXPECT_EQ(w.files.openFiles, 1);
+    EXPECT_EQ(w.files.openFiles, 0);
 
     ASSERT_TRUE(w.runUntil([&] { return w.mode() == 68; }));
+    EXPECT_EQ(w.files.openFiles, 1);
     EXPECT_EQ(w.page.TeProgressBar2.maximum(), 1500);
     ASSERT_TRUE(w.runToIdle());
 

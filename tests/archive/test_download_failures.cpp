@@ -71,20 +71,33 @@ TEST(DownloadFailures, TwentyFailuresInARowAreSurvivedAndTheTwentyFirstEndsTheDo
     }
 }
 
-TEST(DownloadFailures, RefusedBlockIsAskedForAgainWithoutCountingAFailure) {
-    ArchiveWindow w;
-    w.fillRing(8193, 8192, 2);
-    w.startDownload();
-    ASSERT_TRUE(w.runUntil([&] { return w.mode() == 68 && !w.form.link.Timer_Rx.running(); }));
-    w.line.queueFault(Fault::ExceptionAnswer);
-    ASSERT_TRUE(w.runUntil([&] { return w.reads().size() == 2; }));
-    ASSERT_TRUE(w.runUntil([&] { return !w.form.link.Timer_Rx.running(); }));
-    EXPECT_EQ(w.log().back(), "   : ОШИБКА.");
-    EXPECT_EQ(w.form.link.state.ErrorCount, 0);
-    ASSERT_TRUE(w.runToIdle());
-    EXPECT_THAT(w.reads(), ElementsAre(ArchiveWindow::Read{9692, 2}, ArchiveWindow::Read{8192, 20},
-                                       ArchiveWindow::Read{8192, 20}));
-    EXPECT_EQ(w.fileBytes(), w.expectedFile({8192, 8193}));
+TEST(DownloadFailures, AnAnswerWithoutRecordsIsAFailureAndTheTwentyFirstEndsTheDownload) {
+    for (const Unusable u : AllUnusable) {
+        for (const int failures : {1, 21}) {
+            SCOPED_TRACE(static_cast<int>(u) * 100 + failures);
+            ArchiveWindow w;
+            w.fillRing(8193, 8192, 2);
+            w.startDownload();
+            ASSERT_TRUE(
+                w.runUntil([&] { return w.mode() == 68 && !w.form.link.Timer_Rx.running(); }));
+            queueUnusable(w, u, failures);
+            ASSERT_TRUE(w.runUntil([&] { return w.reads().size() == 2; }));
+            ASSERT_TRUE(w.runUntil([&] { return !w.form.link.Timer_Rx.running(); }));
+            EXPECT_EQ(w.form.link.state.ErrorCount, 1);
+            EXPECT_EQ(w.frame.StatusBar1.panelText(2), "ЧТЕНИЕ АРХИВА : ОШИБКИ -> 01");
+            ASSERT_TRUE(w.runToIdle());
+            if (failures == 1) {
+                EXPECT_EQ(w.reads().size(), 3U);
+                EXPECT_EQ(w.fileBytes(), w.expectedFile({8192, 8193}));
+            } else {
+                EXPECT_EQ(w.reads().size(), 22U);
+                EXPECT_EQ(w.fileBytes(), w.expectedFile({}));
+                EXPECT_THAT(w.log(), ElementsAre("   : чтение архива событий...",
+                                                 "   : ОШИБКА -> Нет ответа от прибора."));
+                expectRestored(w);
+            }
+        }
+    }
 }
 
 TEST(DownloadFailures, EveryBlockReachesTheDiskAndAStopKeepsTheLinesReadSoFar) {

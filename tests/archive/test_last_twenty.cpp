@@ -171,5 +171,21 @@ TEST(LastTwenty, TwentyFailuresInARowAreSurvivedAndTheTwentyFirstEndsTheReading)
     }
 }
 
+TEST(LastTwenty, AnswersWithoutRecordsAreFailuresAndTheTwentyFirstEndsTheReading) {
+    for (const Unusable u : AllUnusable) {
+        SCOPED_TRACE(static_cast<int>(u));
+        ArchiveWindow w;
+        w.fillRing(8300, 8200, 101);
+        w.page.File_ButtB.click();
+        ASSERT_TRUE(w.runUntil([&] { return w.mode() == 66 && !w.form.link.Timer_Rx.running(); }));
+        queueUnusable(w, u, 21);
+        ASSERT_TRUE(w.runToIdle());
+        EXPECT_THAT(w.log(), ElementsAre("   : чтение архива событий...",
+                                         "   : ОШИБКА -> Нет ответа от прибора."));
+        EXPECT_EQ(w.page.FileGrid.cell(0, 1), "");
+        EXPECT_EQ(w.page.File_ButtB.caption(), "АРХИВ : ПОСЛЕДНИЕ 20 ЗАПИСЕЙ");
+    }
+}
+
 } // namespace
 } // namespace tarem::test

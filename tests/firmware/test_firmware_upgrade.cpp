@@ -285,3 +285,46 @@ TEST(FirmwareUpgrade, ARetryThatCannotBeWrittenEndsTheUpgrade) {
     EXPECT_EQ(u.frame.TeMemo1.lines().back(), "   : ОСТАНОВЛЕНО - ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
     EXPECT_TRUE(u.windowRestored());
 }
+
+// An acknowledgement counts only for the frame just written. A bootloader that sends one
+// twice makes the frames and the acknowledgements drift one apart: the upgrade must then
+// never end with the success lines. A second acknowledgement close behind the first spoils
+// that answer, and the frame is sent again.
+TEST(FirmwareUpgrade, AnAcknowledgementSentTwiceIsNeverTakenForTheNextFrames) {
+    struct Case {
+        const char* name;
+        int duplicateDelayMs;
+        int every; // the acknowledgement of every such frame comes twice, from frame 10 on
+        int turnaroundMs;
+        bool succeeds;
+    };
+    for (const Case c : {Case{"frame 10, again 50 ms later", 50, 1000, 5, false},
+                         Case{"every ninth frame, again 50 ms later", 50, 9, 5, false},
+                         Case{"a slow bootloader, frame 10 again 50 ms later", 50, 1000, 30, false},
+                         Case{"frame 10, again 2 ms later", 2, 1000, 5, true}}) {
+        SCOPED_TRACE(c.name);
+        Upgrade u;
+        u.line.duplicateDelayMs = c.duplicateDelayMs;
+        u.line.turnaroundMs = c.turnaroundMs;
+        for (int frame = 0; frame < 122; ++frame) {
+            const bool twice = frame >= 10 && (frame - 10) % c.every == 0;
+            u.line.queueFault(twice ? SimulatedLine::Fault::DuplicateAnswer
+                                    : SimulatedLine::Fault::None);
+        }
+        const Bytes file = imageFile(61442);
+        u.choose(file);
+        ASSERT_TRUE(u.runToIdle(60'000));
+        EXPECT_TRUE(u.windowRestored());
+        if (!c.succeeds) {
+            EXPECT_EQ(u.frame.TeMemo1.lines().at(1), "   : ERROR: Нет ответа от прибора.");
+            continue;
+        }
+        EXPECT_EQ(u.frame.TeMemo1.lines().at(1), "   : OK.");
+        auto frames = u.frames();
+        ASSERT_GE(frames.size(), 12U);
+        EXPECT_EQ(frames[11], std::make_pair('F', 10)) << "frame 10 is sent again";
+        frames.erase(frames.begin() + 11);
+        EXPECT_EQ(frames, expectedFrames(0));
+        expectAssembled(u.panel, file);
+    }
+}

@@ -26,6 +26,7 @@ TEST(Dispatcher, ReadDecoderResultReplacesRequestKindOnlyWhereRegisteredSo) {
     f.link.registerReadDecoder(
         20, [] { return std::uint8_t{255}; }, false);
     const auto answer = WithCrc({0xF7, 0x03, 0x02, 0x00, 0x01});
+    f.link.SendReadRegisters(25, 1);
 
     dispatch(f, 3, answer);
     EXPECT_EQ(f.link.state.RequestKind, 255);
@@ -45,7 +46,7 @@ TEST(Dispatcher, ClosingLineByFunctionCode) {
     const Case cases[] = {
         {0x03, 99, {"   : ОК."}},            // no decoder for this kind
         {0x06, 6, {"   : НЕВЕРНЫЙ ОТВЕТ."}}, // a write answered by a 5-byte frame
-        {0x10, 6, {"   : ОК."}},
+        {0x10, 6, {"   : НЕВЕРНЫЙ ОТВЕТ."}}, // and a multiple write
         {0x06, 255, {}},
         {0x83, 3, {"   : ОШИБКА."}},
         {0x86, 6, {"   : ОШИБКА."}},
@@ -54,8 +55,61 @@ TEST(Dispatcher, ClosingLineByFunctionCode) {
     };
     for (const Case& c : cases) {
         LinkFixture f;
-        dispatch(f, c.requestKind, WithCrc({0xF7, c.function, 0x02}));
+        f.link.SendReadRegisters(0, 1);
+        dispatch(f, c.requestKind, WithCrc({0xF7, c.function, 0x02, 0x00, 0x16}));
         EXPECT_EQ(f.lines(), c.lines) << static_cast<int>(c.function);
+    }
+}
+
+// An answer that does not fit its request never reaches a decoder and never ends with
+// "ОК.": a read answered with another byte count (a cut block, the request's own echo,
+// another request's answer), a read's answer to a write, a multiple write answered with
+// another register or quantity. Reads of whole records take any number of them but none.
+TEST(Dispatcher, AnAnswerThatDoesNotFitItsRequestIsAWrongAnswer) {
+    const auto read16 = WithCrc({0xF7, 0x03, 0x01, 0x80, 0x00, 0x10});
+    const auto write = WithCrc({0xF7, 0x06, 0x00, 0x21, 0xAA, 0x55});
+    const auto clock = WithCrc({0xF7, 0x10, 0x00, 0x40, 0x00, 0x01, 0x02, 0x12, 0x34});
+    const auto records20 = WithCrc({0xF7, 0x03, 0x20, 0x00, 0x00, 0x14});
+    auto readAnswer = [](std::uint8_t count, std::size_t bytes) {
+        std::vector<std::uint8_t> a{0xF7, 0x03, count};
+        a.resize(3 + bytes, 0x5A);
+        return WithCrc(a);
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> request;
+        std::uint8_t requestKind;
+        std::vector<std::uint8_t> answer;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"16 registers", read16, 88, readAnswer(32, 32), true},
+        {"20 bytes for 16 registers", read16, 88, readAnswer(20, 20), false},
+        {"a count beyond the bytes", read16, 88, readAnswer(32, 20), false},
+        {"the read's own echo", read16, 88, read16, false},
+        {"a read's answer to a write", write, 6, readAnswer(2, 2), false},
+        {"a multiple write's answer", clock, 6, WithCrc({0xF7, 0x10, 0x00, 0x40, 0x00, 0x01}),
+         true},
+        {"another register", clock, 6, WithCrc({0xF7, 0x10, 0x00, 0x41, 0x00, 0x01}), false},
+        {"three records", records20, 27, readAnswer(27, 27), true},
+        {"no record", records20, 27, readAnswer(0, 0), false},
+        {"part of a record", records20, 27, readAnswer(20, 20), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkFixture f;
+        int decoded = 0;
+        f.link.registerReadDecoder(
+            88, [&] { return static_cast<std::uint8_t>(++decoded); }, true);
+        f.link.registerReadDecoder(
+            27, [&] { return static_cast<std::uint8_t>(++decoded); }, true, 9);
+        std::vector<std::uint8_t> request(c.request.begin(), c.request.end());
+        ASSERT_TRUE(f.link.SendFrame(request, static_cast<std::uint8_t>(c.answer.size())));
+        f.link.state.RequestKind = c.requestKind;
+        f.answer(c.answer);
+        f.loop.advance(5);
+        EXPECT_EQ(decoded, c.fits && c.requestKind != 6 ? 1 : 0);
+        EXPECT_EQ(f.lines().back(), c.fits ? "   : ОК." : "   : НЕВЕРНЫЙ ОТВЕТ.");
     }
 }
 

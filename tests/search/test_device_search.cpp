@@ -256,3 +256,44 @@ TEST(DeviceSearch, APortThatFailsMidScanEndsItWithTheWindowRestored) {
     EXPECT_EQ(s.frame.TeMemo1.lines().back(), "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
     EXPECT_EQ(s.line.requests().size(), 4U);
 }
+
+// The scan ends with the probe of the last address, whatever answers there: an adapter that
+// echoes every request with no panel behind it, a device that refuses, another kind of
+// device, or an answer naming the broadcast address. It never probes past 247 or the
+// broadcast address, and never takes 0 for the panel's address.
+TEST(DeviceSearch, TheScanEndsAtTheLastAddressWhateverAnswersThere) {
+    auto probe = [](int address) {
+        return link::WithCrc({static_cast<std::uint8_t>(address), 0x03, 0x00, 0x00, 0x00, 0x01});
+    };
+    struct Case {
+        const char* what;
+        bool echoEverywhere;
+        Bytes atLast;
+    };
+    const Case cases[] = {
+        {"an echoing adapter", true, probe(247)},
+        {"a refusal", false, link::WithCrc({0xF7, 0x83, 0x02})},
+        {"another device", false, link::WithCrc({0xF7, 0x03, 0x02, 0x00, 0x07})},
+        {"the broadcast address", false, link::WithCrc({0x00, 0x03, 0x02, 0x00, 0x16})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Search s;
+        s.panel.enterBootloader(); // it answers no MODBUS request
+        for (int a = 1; a < 247; ++a) {
+            s.line.queueAnswer(c.echoEverywhere ? probe(a) : Bytes{});
+        }
+        s.line.queueAnswer(c.atLast);
+        for (int a = 248; a < 260; ++a) {
+            s.line.queueAnswer(probe(a));
+        }
+        s.start();
+        ASSERT_TRUE(s.runToIdle(247 * 1000));
+        s.loop.advance(2000);
+        EXPECT_EQ(s.probed(), upTo(247));
+        EXPECT_EQ(s.frame.TeMemo1.lines().back(), "   : ПРИБОР <ТАРЕМ-16И> НЕ ОБНАРУЖЕН...");
+        EXPECT_EQ(s.link.state.DeviceAddress, 247);
+        EXPECT_EQ(s.connection.TeSpinEdit1.value(), 247);
+        EXPECT_TRUE(s.windowRestored());
+    }
+}
