@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -170,6 +171,12 @@ private:
     void refuseAnswer();
     void absorbWaitingBytes();
     bool writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bool closeOnError);
+    // Whether a request whose port could not be opened waits for the port instead of
+    // failing: inside an operation's step, while another program holds the port, for a
+    // second at most.
+    bool waitForBusyPort();
+    // Takes the step of `code` again after a pause, as it stood before this try.
+    void retryStep(std::uint8_t code, std::uint8_t address);
     void startResponseTimer(int timeoutMs, int extendedMs);
     void endOperation(std::uint8_t code, EndCause cause);
     void notifyRequestLogged();
@@ -196,6 +203,14 @@ private:
     std::function<bool()> ackCheck_;
     std::vector<ExchangeObserver*> observers_;
     bool sendFailed_ = false;
+    // An operation's step whose port another program held a moment: the step is taken
+    // again a little later, for as long as BusyPortRetryMs from the first refusal.
+    static constexpr int BusyPortRetryMs = 1000;
+    static constexpr int BusyPortPauseMs = 50;
+    bool inStep_ = false;
+    bool portBusy_ = false;
+    std::optional<std::int64_t> busySinceMs_;
+    std::optional<int> stepIntervalMs_;
     // The last request written, to compare a write's echo with.
     std::vector<std::uint8_t> lastRequest_;
 };

@@ -36,9 +36,13 @@ std::uint16_t Link::ResponseTimeout(std::uint8_t baudIndex) {
 bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bool closeOnError) {
     std::copy(frame.begin(), frame.end(), state.FrameBuffer.begin());
     lastRequest_.assign(frame.begin(), frame.end());
+    const bool opened = port_.open();
+    if (!opened && waitForBusyPort()) {
+        return false;
+    }
     log.beginRequest(frame);
     notifyRequestLogged();
-    bool ok = port_.open() && port_.write(frame);
+    bool ok = opened && port_.write(frame);
     if (ok && emptyInput) {
         ok = port_.clearInput();
     }
@@ -56,6 +60,24 @@ bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bo
         notifyExchangeEnded();
     }
     return ok;
+}
+
+bool Link::waitForBusyPort() {
+    if (!inStep_ || !port_.openFailedBusy()) {
+        return false;
+    }
+    const std::int64_t now = loop_.nowMs();
+    if (!busySinceMs_) {
+        busySinceMs_ = now;
+    }
+    if (now - *busySinceMs_ >= BusyPortRetryMs) {
+        return false;
+    }
+    portBusy_ = true;
+    if (!Timer_Rx.running()) {
+        state.ControlUpdateGuard = 0;
+    }
+    return true;
 }
 
 void Link::startResponseTimer(int timeoutMs, int extendedMs) {

@@ -63,6 +63,9 @@ public:
     virtual std::string portName() const = 0;
     // The text of the last error, for messages.
     virtual std::string errorString() const = 0;
+    // Whether the last open() failed because another program holds the port, which it
+    // may give back a moment later (unlike a missing device or one the user may not open).
+    virtual bool openFailedBusy() const { return false; }
 
     void setReceiver(Receiver* receiver) { receiver_ = receiver; }
 

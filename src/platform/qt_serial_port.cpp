@@ -1,7 +1,11 @@
 #include "platform/qt_serial_port.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <vector>
+
+#include <unistd.h>
 
 namespace tarem::qt {
 
@@ -9,6 +13,20 @@ namespace {
 
 // Long enough for the longest bootloader frame at 1200 baud.
 constexpr int WriteTimeoutMs = 6000;
+
+// The device file of a port name: a path stays, a system name (ttyUSB0) lies in /dev.
+QByteArray devicePath(const std::string& name) {
+    const QByteArray n = QByteArray::fromStdString(name);
+    return n.startsWith('/') || n.startsWith("./") || n.startsWith("../") ? n : "/dev/" + n;
+}
+
+// Another program holds the port: Qt SerialPort refuses it with a permission error (its lock
+// file is taken, or the device is opened exclusively) though the user may read and write
+// the device itself.
+bool heldByAnother(QSerialPort::SerialPortError error, const std::string& name) {
+    return error == QSerialPort::PermissionError &&
+           ::access(devicePath(name).constData(), R_OK | W_OK) == 0;
+}
 
 } // namespace
 
@@ -24,6 +42,7 @@ QtSerialPort::~QtSerialPort() {
 
 bool QtSerialPort::fail() {
     error_ = port_.errorString().toStdString();
+    busy_ = heldByAnother(port_.error(), name_);
     port_.close();
     opening_ = false;
     return false;
@@ -34,6 +53,7 @@ bool QtSerialPort::open() {
         return true;
     }
     opening_ = true;
+    busy_ = false;
     pending_.clear();
     port_.setPortName(QString::fromStdString(name_));
     if (!port_.setBaudRate(static_cast<qint32>(baud_)) || !port_.setDataBits(QSerialPort::Data8) ||

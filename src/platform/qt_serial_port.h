@@ -43,6 +43,7 @@ public:
     void setPortName(const std::string& name) override;
     std::string portName() const override { return name_; }
     std::string errorString() const override { return error_; }
+    bool openFailedBusy() const override { return busy_; }
 
 private:
     void onReadyRead();
@@ -59,6 +60,7 @@ private:
     std::uint32_t baud_ = 9600;
     std::string error_;
     bool opening_ = false;
+    bool busy_ = false;
 };
 
 } // namespace tarem::qt

@@ -57,6 +57,8 @@ public:
     void queueAnswer(std::vector<std::uint8_t> bytes);
     // open() fails, as for a missing port.
     void setFailOpen(bool fail) { failOpen_ = fail; }
+    // open() fails, as for a port another program holds.
+    void setBusy(bool busy) { busy_ = busy; }
     // write() fails on an open port, as for a device that has gone.
     void setFailWrite(bool fail) { failWrite_ = fail; }
 
@@ -85,6 +87,7 @@ public:
     void setPortName(const std::string& name) override;
     std::string portName() const override { return name_; }
     std::string errorString() const override { return error_; }
+    bool openFailedBusy() const override { return openFailedBusy_; }
 
 private:
     void requestArrived(std::vector<std::uint8_t> request, std::uint32_t baud,
@@ -106,6 +109,8 @@ private:
     std::uint32_t baud_ = 9600;
     bool open_ = false;
     bool failOpen_ = false;
+    bool busy_ = false;
+    bool openFailedBusy_ = false;
     bool failWrite_ = false;
     std::vector<Request> requests_;
     std::deque<Fault> faults_;

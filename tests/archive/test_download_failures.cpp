@@ -116,6 +116,32 @@ TEST(DownloadFailures, EveryBlockReachesTheDiskAndAStopKeepsTheLinesReadSoFar) {
     expectRestored(w);
 }
 
+// Another program takes the port between two blocks (a status read run beside the
+// download): the download waits for it for up to a second, and only a port held longer
+// ends it, as a port that cannot be opened.
+TEST(DownloadFailures, APortHeldAMomentByAnotherProgramIsWaitedForUpToASecond) {
+    for (const int heldMs : {300, 990, 1100}) {
+        SCOPED_TRACE(heldMs);
+        ArchiveWindow w;
+        runBlocks(w, 2);
+        ASSERT_TRUE(w.runUntil([&] { return !w.form.link.Timer_Rx.running(); }));
+        w.line.setBusy(true);
+        const std::int64_t heldAt = w.loop.nowMs();
+        ASSERT_TRUE(w.runUntil([&] { return w.loop.nowMs() >= heldAt + heldMs || w.idle(); }));
+        w.line.setBusy(false);
+        ASSERT_TRUE(w.runToIdle());
+        if (heldMs < 1000) {
+            EXPECT_EQ(w.fileBytes(), w.expectedFile(ArchiveWindow::addresses(8192, 100)));
+            EXPECT_THAT(w.log(), ElementsAre("   : чтение архива событий...", "   : ОК."));
+            EXPECT_EQ(w.reads().size(), 6U) << "every block once";
+        } else {
+            EXPECT_EQ(w.fileBytes(), w.expectedFile(ArchiveWindow::addresses(8192, 60)));
+            EXPECT_EQ(w.log().back(), "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
+            expectRestored(w);
+        }
+    }
+}
+
 TEST(DownloadFailures, PortThatGoesAwayEndsTheDownloadWithTheLinesReadSoFar) {
     ArchiveWindow w;
     runBlocks(w, 2);

@@ -250,5 +250,25 @@ TEST_F(QtSerialPortOverPty, LineIsEightNOneWithoutFlowControlAndRateChangesWhile
     EXPECT_TRUE(port.isOpen());
 }
 
+// A port another program holds is told apart from one that cannot be opened at all: the
+// first may be free again a moment later.
+TEST_F(QtSerialPortOverPty, APortHeldByAnotherIsBusyAndAMissingOneIsNot) {
+    ASSERT_TRUE(port.open());
+    qt::QtSerialPort other;
+    other.setPortName(path_);
+    EXPECT_FALSE(other.open());
+    EXPECT_TRUE(other.openFailedBusy()) << other.errorString();
+
+    port.close();
+    EXPECT_TRUE(other.open());
+    EXPECT_FALSE(other.openFailedBusy());
+    other.close();
+
+    qt::QtSerialPort missing;
+    missing.setPortName("/dev/tarem-no-such-port");
+    EXPECT_FALSE(missing.open());
+    EXPECT_FALSE(missing.openFailedBusy());
+}
+
 } // namespace
 } // namespace tarem
