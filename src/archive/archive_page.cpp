@@ -50,17 +50,17 @@ void ArchivePage::layOut() {
 void ArchivePage::registerWithLink() {
     // A ring read is answered by whole records, not by the registers asked for; an answer
     // with none, or with part of one, fails the step like a lost answer.
-    constexpr std::size_t ByRegisters = 0;
-    constexpr std::size_t ByRecords = ArchiveRecord::Size;
-    auto plain = [this](std::uint8_t requestKind, void (ArchivePage::*decoder)(),
-                        std::size_t recordSize) {
+    using Size = link::AnswerSize;
+    constexpr Size ByRegisters{};
+    constexpr Size ByRecords{Size::Rule::Records, ArchiveRecord::Size};
+    auto plain = [this](std::uint8_t requestKind, void (ArchivePage::*decoder)(), Size size) {
         link_.registerReadDecoder(
             requestKind,
             [this, decoder] {
                 (this->*decoder)();
                 return std::uint8_t{0};
             },
-            false, recordSize);
+            false, size);
     };
     plain(kind::Count, &ArchivePage::DecodeCount, ByRegisters);
     plain(kind::LastTwentyCount, &ArchivePage::DecodeLastTwentyCount, ByRegisters);

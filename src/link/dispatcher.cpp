@@ -101,13 +101,18 @@ bool Link::readAnswerFits() const {
         state.ReceivedCount < Framing) {
         return false;
     }
+    // An answer shorter or longer than its own count is never a whole answer.
     const std::size_t counted = state.FrameBuffer[2];
     if (state.ReceivedCount != counted + Framing) {
         return false;
     }
     const auto it = readDecoders_.find(state.RequestKind);
-    if (it != readDecoders_.end() && it->second.recordSize != 0) {
-        return counted != 0 && counted % it->second.recordSize == 0;
+    const AnswerSize size = it != readDecoders_.end() ? it->second.size : AnswerSize{};
+    if (size.rule == AnswerSize::Rule::DecoderJudges) {
+        return true;
+    }
+    if (size.rule == AnswerSize::Rule::Records) {
+        return counted != 0 && size.recordSize != 0 && counted % size.recordSize == 0;
     }
     const std::size_t quantity =
         (static_cast<std::size_t>(lastRequest_[4]) << 8U) | lastRequest_[5];
@@ -122,8 +127,8 @@ void Link::refuseAnswer() {
 }
 
 void Link::registerReadDecoder(std::uint8_t requestKind, ReadDecoder decoder,
-                               bool resultReplacesKind, std::size_t recordSize) {
-    readDecoders_[requestKind] = ReadEntry{std::move(decoder), resultReplacesKind, recordSize};
+                               bool resultReplacesKind, AnswerSize size) {
+    readDecoders_[requestKind] = ReadEntry{std::move(decoder), resultReplacesKind, size};
 }
 
 void Link::registerWriteDecoder(std::uint8_t requestKind, WriteDecoder decoder) {

@@ -15,6 +15,19 @@
 
 namespace tarem::link {
 
+// What size a read's answer must have to reach its decoder. Any other answer, and one
+// shorter or longer than its own byte count, ends like a failed exchange, with
+// "НЕВЕРНЫЙ ОТВЕТ.".
+struct AnswerSize {
+    enum class Rule {
+        Registers,     // a byte count of twice the quantity asked for
+        Records,       // a whole number, not none, of records of recordSize bytes
+        DecoderJudges, // any count: the decoder refuses a wrong one with its own line
+    };
+    Rule rule = Rule::Registers;
+    std::size_t recordSize = 0;
+};
+
 // The link to the panel: the exchange state, the three timers, the senders, reception,
 // the dispatcher and the operation sequencer. It knows no page: pages register their
 // decoders (by request kind), their sequencer steps and end routines (by operation code)
@@ -112,11 +125,8 @@ public:
 
     // --- Dispatcher ---
     void DispatchResponse();
-    // A read's answer reaches its decoder only when its byte count is twice the quantity
-    // asked for, or, for a decoder registered with a record size, a whole number (not
-    // none) of records of that size; any other answer ends like a failed exchange.
     void registerReadDecoder(std::uint8_t requestKind, ReadDecoder decoder, bool resultReplacesKind,
-                             std::size_t recordSize = 0);
+                             AnswerSize size = {});
     void registerWriteDecoder(std::uint8_t requestKind, WriteDecoder decoder);
     void registerFailureHandler(std::uint8_t errorCode, Action handler);
     // Asked first for every answer; returns true when it consumed the answer itself.
@@ -185,7 +195,7 @@ private:
     struct ReadEntry {
         ReadDecoder decoder;
         bool replacesKind = false;
-        std::size_t recordSize = 0;
+        AnswerSize size;
     };
     struct OperationEntry {
         std::uint8_t first;

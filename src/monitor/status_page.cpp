@@ -123,8 +123,9 @@ void StatusPage::attachHandlers() {
         };
     }
 
-    link_.registerReadDecoder(
-        StatusKind, [this] { return DecodeStatus(); }, true);
+    // The status decoder refuses a block of another size with its own line.
+    link_.registerReadDecoder(StatusKind, [this] { return DecodeStatus(); }, true,
+                              {link::AnswerSize::Rule::DecoderJudges});
     link_.registerStep(link::mode::Polling, [this] { PollStep(); });
     link_.registerOperation(link::mode::Polling, link::mode::Polling, [this] { EndPolling(); });
     link_.ExtendedWait = [this] { return DelayCBox.checked(); };

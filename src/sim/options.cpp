@@ -28,8 +28,10 @@ Options:
                     of 2000 to 2099 (default: the records end about now)
   --fault KIND[:N]  apply a fault to every Nth request (default every one); KIND is
                     no-answer, bad-crc, stray-bytes (3 bytes before the answer),
-                    split (a 300 ms pause after 4 bytes), late (answer after 4000 ms) or
-                    exception (illegal data address, the panel does not act)
+                    split (a 300 ms pause after 4 bytes), late (answer after 4000 ms),
+                    exception (illegal data address, the panel does not act) or
+                    wrong-count (a read answered with 20 data bytes, whatever was asked,
+                    and a valid CRC)
   --turnaround MS   delay between a request and its answer, 0 to 1000 (default 5)
   --bootloader      start in the bootloader: 115200 baud, frames of 515, 19 and 8 bytes,
                     each answered 07 A5
@@ -55,13 +57,14 @@ Exit status: 0 after SIGINT or SIGTERM, 1 when the port cannot be opened or fail
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, LineFault>, 6> FaultNames{{
+constexpr std::array<std::pair<std::string_view, LineFault>, 7> FaultNames{{
     {"no-answer", LineFault::NoAnswer},
     {"bad-crc", LineFault::BadCrc},
     {"stray-bytes", LineFault::StrayBytes},
     {"split", LineFault::Split},
     {"late", LineFault::Late},
     {"exception", LineFault::Exception},
+    {"wrong-count", LineFault::WrongCount},
 }};
 
 std::optional<long> number(std::string_view text, long min, long max) {

@@ -11,7 +11,7 @@
 namespace tarem::sim {
 
 // A fault the program applies to every Nth request it would answer.
-enum class LineFault { None, NoAnswer, BadCrc, StrayBytes, Split, Late, Exception };
+enum class LineFault { None, NoAnswer, BadCrc, StrayBytes, Split, Late, Exception, WrongCount };
 
 struct Options {
     std::optional<std::string> device; // serve a serial device instead of a new pty

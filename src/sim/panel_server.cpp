@@ -1,5 +1,6 @@
 #include "sim/panel_server.h"
 
+#include "link/crc16.h"
 #include "sim/image_file.h"
 #include "sim/rtu_frame.h"
 #include "sim/tty.h"
@@ -19,6 +20,9 @@ constexpr int SplitPauseMs = 300;
 constexpr std::size_t SplitAt = 4;
 constexpr int LateMs = 4000;
 constexpr std::array<std::uint8_t, 3> StrayBytes{0x00, 0xFF, 0x3C};
+constexpr std::uint8_t ReadFunction = 0x03;
+// The data of a read answered with the wrong byte count: 20 bytes, whatever was asked.
+constexpr std::uint8_t WrongCountBytes = 20;
 
 void log(const char* direction, std::span<const std::uint8_t> bytes) {
     std::fprintf(stderr, "%s", direction);
@@ -165,6 +169,14 @@ void PanelServer::send(std::vector<std::uint8_t> answer, LineFault fault) {
         break;
     case LineFault::Late:
         delay = LateMs;
+        break;
+    case LineFault::WrongCount:
+        if (answer.size() >= 5 && answer[1] == ReadFunction) {
+            answer.resize(answer.size() - 2); // the CRC
+            answer.resize(3 + WrongCountBytes, 0);
+            answer[2] = WrongCountBytes;
+            answer = link::WithCrc(std::move(answer));
+        }
         break;
     default:
         break;

@@ -244,7 +244,8 @@ std::string expectedLine(Class c, LineFault f) {
     case LineFault::Exception:
         return retrying ? ArchiveErrors : "   : ОШИБКА.";
     case LineFault::NoData:
-        return retrying ? ArchiveErrors : "   : НЕВЕРНЫЙ ОТВЕТ.";
+        // "НЕВЕРНЫЙ ОТВЕТ.", or the status block's own "НЕВЕРНАЯ ДЛИНА ОТВЕТА."
+        return retrying ? ArchiveErrors : "   : НЕВЕРН";
     case LineFault::FailOpen:
     case LineFault::FailWrite:
     case LineFault::Vanish:

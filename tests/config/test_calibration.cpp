@@ -89,9 +89,22 @@ TEST(ModelPage, AnUnansweredUnlockWritesNoModel) {
     EXPECT_EQ(f.link.state.OperationMode, 0);
 }
 
-// Every decoder of these pages takes an answer only when all the bytes its count claims
-// have come: a cut answer with a valid CRC must not set controls from older bytes left in
-// the buffer.
+// The last line of every exchange, as the traffic log ends it.
+struct ResultLines final : link::Link::ExchangeObserver {
+    explicit ResultLines(test::ConfigFixture& fixture) : f(fixture) { f.link.addObserver(*this); }
+    ~ResultLines() override { f.link.removeObserver(*this); }
+    ResultLines(const ResultLines&) = delete;
+    ResultLines& operator=(const ResultLines&) = delete;
+    void requestLogged() override {}
+    void exchangeEnded() override { lines.push_back(f.log().back()); }
+
+    test::ConfigFixture& f;
+    std::vector<std::string> lines;
+};
+
+// An answer whose byte count is not the one asked for, or that lacks bytes its count
+// claims, sets no control from older bytes left in the buffer, and its exchange ends as a
+// wrong answer, never "ОК.".
 TEST(ConfigDecoders, ACutOrMiscountedAnswerChangesNothing) {
     using State = std::function<std::vector<int>(test::ConfigFixture&)>;
     struct Case {
@@ -155,13 +168,15 @@ TEST(ConfigDecoders, ACutOrMiscountedAnswerChangesNothing) {
         if (c.answerIndex == 0) {
             f.line.queueAnswer(c.answer);
         }
+        const ResultLines results(f);
         c.read(f);
         if (c.answerIndex > 0) {
             ASSERT_TRUE(f.advanceToRequest(first + c.answerIndex));
             f.line.queueAnswer(c.answer);
         }
         ASSERT_TRUE(f.settle());
-        EXPECT_EQ(f.log().back(), "   : ОК.");
+        ASSERT_GT(results.lines.size(), c.answerIndex);
+        EXPECT_EQ(results.lines[c.answerIndex], "   : НЕВЕРНЫЙ ОТВЕТ.");
         EXPECT_EQ(c.state(f), before);
         EXPECT_TRUE(f.writes().empty());
     }

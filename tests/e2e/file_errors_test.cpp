@@ -2,6 +2,7 @@
 // each refusal is one clear line in the traffic log, nothing is sent and the window stays
 // as it was.
 
+#include "e2e/panel_process.h"
 #include "e2e/pty_window.h"
 
 #include <QDir>
@@ -62,7 +63,12 @@ protected:
     test::PtyWindow w{{"/dev/tarem-no-such-port"}};
 };
 
-TEST_F(FileErrors, ArchiveFileThatCannotBeCreatedIsReportedAndNothingStarts) {
+// The file is created when the panel's first answer has come; one that cannot be created
+// then ends the download with the reason and leaves the window usable.
+TEST_F(FileErrors, ArchiveFileThatCannotBeCreatedIsReportedOnceThePanelHasAnswered) {
+    test::PanelProcess panel(std::vector<std::string>{});
+    ASSERT_FALSE(panel.nodePath().empty()) << "tarem-panel-sim did not start";
+    w.port.setPortName(panel.nodePath());
     const std::vector<BadPath> cases{
         {"a folder of that name",
          [](const QTemporaryDir& d) {
@@ -92,8 +98,15 @@ TEST_F(FileErrors, ArchiveFileThatCannotBeCreatedIsReportedAndNothingStarts) {
         const std::size_t before = w.shown.size();
         w.dialogs.chosenFiles.emplace_back(path);
         w.form.archive.File_ButtA.click();
+        ASSERT_TRUE(w.waitForIdle());
 
-        expectOneLineWithAReason(before, "   : ОШИБКА СОЗДАНИЯ ФАЙЛА -> " + path + " : ", "");
+        std::vector<std::string> messages;
+        std::copy_if(w.shown.begin() + static_cast<std::ptrdiff_t>(before), w.shown.end(),
+                     std::back_inserter(messages),
+                     [](const std::string& l) { return l.starts_with("   : "); });
+        const std::string prefix = "   : ОШИБКА СОЗДАНИЯ ФАЙЛА -> " + path + " : ";
+        ASSERT_THAT(messages, ElementsAre(StartsWith(prefix)));
+        EXPECT_GT(messages[0].size(), prefix.size()) << "no reason: " << messages[0];
         EXPECT_EQ(w.form.frame.TeMemo1.lines().size(), 1U);
         EXPECT_TRUE(w.usable());
         EXPECT_EQ(w.form.archive.File_ButtA.caption(), "АРХИВ : СКАЧАТЬ В ФАЙЛ");

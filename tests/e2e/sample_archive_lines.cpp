@@ -39,6 +39,9 @@ std::vector<std::string> sampleArchiveLines(int records, const sim::DateTime& fi
 
 std::vector<std::string> crlfLines(const std::string& path) {
     QFile file(QString::fromStdString(path));
+    if (!file.exists()) {
+        return {}; // not made yet: a download creates it when the panel has answered
+    }
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
     const QByteArray data = file.readAll();
     std::vector<std::string> lines;

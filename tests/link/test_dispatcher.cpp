@@ -101,8 +101,8 @@ TEST(Dispatcher, AnAnswerThatDoesNotFitItsRequestIsAWrongAnswer) {
         int decoded = 0;
         f.link.registerReadDecoder(
             88, [&] { return static_cast<std::uint8_t>(++decoded); }, true);
-        f.link.registerReadDecoder(
-            27, [&] { return static_cast<std::uint8_t>(++decoded); }, true, 9);
+        f.link.registerReadDecoder(27, [&] { return static_cast<std::uint8_t>(++decoded); }, true,
+                                   {link::AnswerSize::Rule::Records, 9});
         std::vector<std::uint8_t> request(c.request.begin(), c.request.end());
         ASSERT_TRUE(f.link.SendFrame(request, static_cast<std::uint8_t>(c.answer.size())));
         f.link.state.RequestKind = c.requestKind;
