@@ -43,7 +43,9 @@ void AsptPage::TeTabSheet4Show(ui::Object& /*sender*/) {
 }
 
 void AsptPage::TeButton2Click(ui::Object& /*sender*/) {
-    if (link_.DeferIfBusy([this](ui::Object& s) { TeButton2Click(s); })) {
+    // Another operation (the model preset and the factory reset leave the page usable) is
+    // never cut short, or the register it was about to write would never be written.
+    if (!link_.IdleOnly() || link_.DeferIfBusy([this](ui::Object& s) { TeButton2Click(s); })) {
         return;
     }
     startRead();

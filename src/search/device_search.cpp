@@ -49,6 +49,12 @@ void DeviceSearch::CustomItem5Click(ui::Object&) {
         link_.EndOperation();
         return;
     }
+    // Another operation (the model preset and the factory reset leave the menu usable) is
+    // never cut short, or the register it was about to write would never be written; an
+    // answer still awaited is handled first.
+    if (!link_.IdleOnly() || link_.DeferIfBusy([this](ui::Object& s) { CustomItem5Click(s); })) {
+        return;
+    }
     start();
 }
 

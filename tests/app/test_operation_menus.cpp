@@ -63,3 +63,53 @@ TEST(OperationMenus, SearchAndUpgradeAreWiredIntoTheWindow) {
     EXPECT_EQ(w.dialogs.fileRequests[0].title, "    OPEN");
     EXPECT_EQ(f.frame.TeMemo1.lines().back(), "   : ERROR - No such file or directory.");
 }
+
+// The model preset and the factory reset leave the window usable; the matrix read and the
+// search, clicked while either runs (its answer awaited or between its two writes), never
+// take its place: the register it was about to write is written, and neither starts.
+TEST(OperationMenus, NoOperationCutsShortTheModelPresetOrTheFactoryReset) {
+    struct Case {
+        const char* what;
+        bool factoryReset;
+        bool search;
+        bool betweenWrites; // else while the unlock's answer is awaited
+    };
+    for (const Case c : {Case{"preset, matrix read, answer awaited", false, false, false},
+                         Case{"preset, search, between the writes", false, true, true},
+                         Case{"reset, matrix read, between the writes", true, false, true},
+                         Case{"reset, search, answer awaited", true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        test::Window w;
+        app::TForm1& f = w.form;
+        f.FormCreate(1080);
+        if (c.factoryReset) {
+            f.parameters.BUTT_A3.click();
+        } else {
+            f.frame.TePageControl1.selectPage(f.frame.TeTabSheet6);
+            ASSERT_TRUE(w.loop.advanceUntil([&] { return idle(w); }, 5000));
+            w.line.clearRequests();
+            f.calibration.RB_D1.click();
+        }
+        ASSERT_TRUE(
+            w.loop.advanceUntil([&] { return !w.line.requests().empty(); }, 1000)); // the unlock
+        if (c.betweenWrites) {
+            ASSERT_TRUE(w.loop.advanceUntil([&] { return !f.link.Timer_Rx.running(); }, 5000));
+            ASSERT_NE(f.link.state.OperationMode, 0);
+        }
+        if (c.search) {
+            f.frame.CustomItem5.click();
+        } else {
+            f.aspt.TeButton2.click();
+        }
+        ASSERT_TRUE(w.loop.advanceUntil([&] { return idle(w); }, 60'000));
+        w.loop.advance(1000);
+        const auto& r = w.line.requests();
+        ASSERT_EQ(r.size(), 2U) << "the two writes, nothing else";
+        EXPECT_EQ(r[1].bytes[1], 0x06);
+        EXPECT_EQ(r[1].bytes[3], c.factoryReset ? 132 : 0) << "the second write's register";
+        if (!c.factoryReset) {
+            EXPECT_EQ(w.panel.reg(0), 23);
+        }
+        EXPECT_EQ(f.frame.CustomItem5.caption(), "Start");
+    }
+}
