@@ -1,3 +1,4 @@
+#include "support/packed_image.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -112,4 +113,25 @@ TEST(OperationMenus, NoOperationCutsShortTheModelPresetOrTheFactoryReset) {
         }
         EXPECT_EQ(f.frame.CustomItem5.caption(), "Start");
     }
+}
+
+// The upgrade and the search share one progress bar: a search after an upgrade shows the
+// addresses 1 to 247 on it, not the upgrade's steps.
+TEST(OperationMenus, ASearchAfterAnUpgradeShowsTheAddressesOnTheSharedBar) {
+    test::Window w;
+    app::TForm1& f = w.form;
+    f.FormCreate(1080);
+    w.panel.enterBootloader();
+    w.files.files["/fw.hex"] = test::PackedImage(64);
+    w.dialogs.chosenFiles.emplace_back("/fw.hex");
+    f.frame.CustomItem13.click();
+    ASSERT_TRUE(w.loop.advanceUntil([&] { return idle(w); }, 60'000));
+    ASSERT_EQ(f.frame.TeMemo1.lines().at(1), "   : OK.");
+    ASSERT_NE(f.frame.TeProgressBar1.maximum(), 247);
+
+    f.frame.CustomItem5.click();
+    ASSERT_TRUE(w.loop.advanceUntil([&] { return f.link.state.DeviceAddress == 3; }, 5000));
+    EXPECT_EQ(f.frame.TeProgressBar1.minimum(), 1);
+    EXPECT_EQ(f.frame.TeProgressBar1.maximum(), 247);
+    EXPECT_EQ(f.frame.TeProgressBar1.position(), 3);
 }

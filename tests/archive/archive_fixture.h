@@ -132,7 +132,7 @@ inline std::vector<std::uint8_t> readAnswer(const std::vector<std::uint8_t>& dat
 // Answers that carry no records: each fails its step like a lost answer, so a panel that
 // keeps giving them ends the operation after the twenty-first instead of being asked for
 // ever.
-enum class Unusable { Exception, NoRecords, PartOfARecord, OtherFunction };
+enum class Unusable { Exception, NoRecords, PartOfARecord, CutRecord, OtherFunction };
 
 inline void queueUnusable(ArchiveWindow& w, Unusable u, int times) {
     for (int i = 0; i < times; ++i) {
@@ -146,6 +146,9 @@ inline void queueUnusable(ArchiveWindow& w, Unusable u, int times) {
         case Unusable::PartOfARecord:
             w.line.queueAnswer(link::WithCrc({0xF7, 0x03, 0x04, 1, 2, 3, 4}));
             break;
+        case Unusable::CutRecord: // claims a record, carries four of its bytes
+            w.line.queueAnswer(link::WithCrc({0xF7, 0x03, 0x09, 1, 2, 3, 4}));
+            break;
         case Unusable::OtherFunction:
             w.line.queueAnswer(link::WithCrc({0xF7, 0x04, 0x02, 0x00, 0x01}));
             break;
@@ -154,6 +157,7 @@ inline void queueUnusable(ArchiveWindow& w, Unusable u, int times) {
 }
 
 inline constexpr Unusable AllUnusable[] = {Unusable::Exception, Unusable::NoRecords,
-                                           Unusable::PartOfARecord, Unusable::OtherFunction};
+                                           Unusable::PartOfARecord, Unusable::CutRecord,
+                                           Unusable::OtherFunction};
 
 } // namespace tarem::test
