@@ -1,9 +1,11 @@
 #include "cli/backup.h"
 
-#include "cli/report_text.h"
+#include "cli/text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <cmath>
 
 namespace tarem::cli {
 
@@ -20,13 +22,14 @@ std::variant<std::optional<int>, std::string> integer(const QJsonValue& v, int m
     if (v.isNull() && nullable) {
         return std::optional<int>{};
     }
-    const double d = v.toDouble(-1.0);
-    const int n = static_cast<int>(d);
-    if (!v.isDouble() || static_cast<double>(n) != d || n < min || n > max) {
+    // The range is checked on the number as written: converting one outside int's range
+    // first would be undefined.
+    const double d = v.toDouble();
+    if (!v.isDouble() || d != std::floor(d) || d < min || d > max) {
         return what + " must be a whole number from " + std::to_string(min) + " to " +
                std::to_string(max);
     }
-    return std::optional<int>{n};
+    return std::optional<int>{static_cast<int>(d)};
 }
 
 } // namespace
@@ -136,10 +139,11 @@ std::variant<Backup, std::string> ParseBackup(const QByteArray& json) {
     const QJsonValue model = o["model"];
     if (!model.isNull()) {
         const auto n = integer(model, 8, 16, false, "model");
-        if (const auto* e = std::get_if<std::string>(&n)) {
-            return *e;
+        const auto* count = std::get_if<std::optional<int>>(&n);
+        if (count == nullptr || (**count != 8 && **count != 16)) {
+            return std::string("model must be 8 or 16");
         }
-        b.model = *std::get<std::optional<int>>(n);
+        b.model = **count;
     }
     return b;
 }

@@ -8,7 +8,9 @@
 namespace tarem::cli {
 
 // The dialogs answered from the command line: a question is answered Yes (the command
-// asked for the change), and a file dialog returns the file the verb was given.
+// asked for the change), and a file dialog returns the file the verb was given. The save
+// dialog's question before it overwrites a file is the verb's --force, which the verb checks
+// before it clicks.
 class CliDialogs final : public ui::Dialogs {
 public:
     std::optional<std::string> file;

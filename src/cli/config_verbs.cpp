@@ -4,12 +4,11 @@
 #include "cli/backup.h"
 #include "cli/report_text.h"
 #include "cli/session.h"
+#include "cli/target_file.h"
 #include "cli/verbs.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QJsonArray>
-#include <QSaveFile>
 
 namespace tarem::cli {
 
@@ -262,10 +261,17 @@ bool readSettings(Session& session) {
     return session.settle();
 }
 
-constexpr std::array<Param, 1> BackupParams{{{ParamKind::Text, "FILE"}}};
+constexpr std::array<Param, 2> BackupParams{{
+    {ParamKind::Text, "FILE"},
+    {ParamKind::Flag, "--force"},
+}};
+
+// Far more than a backup holds (some 5 KB): a larger file is no backup, and is not read.
+constexpr std::size_t MaxBackupBytes = 1024 * 1024;
 
 void startBackup(Session& session, const Args& args) {
-    if (!readSettings(session)) {
+    const std::string& path = args[0].text;
+    if (!MayWrite(session, "backup", path, args[1].value == 1) || !readSettings(session)) {
         return;
     }
     session.form().calibration.TeButton3.click();
@@ -277,10 +283,12 @@ void startBackup(Session& session, const Args& args) {
     backup.model = shownModel(session);
     backup.address = session.form().link.state.DeviceAddress;
     backup.time = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
-    QSaveFile file(QString::fromStdString(args[0].text));
-    if (!file.open(QIODevice::WriteOnly) || file.write(BackupJson(backup)) < 0 || !file.commit()) {
-        session.refuse("backup: " + args[0].text +
-                       " cannot be written: " + file.errorString().toStdString());
+    const QByteArray json = BackupJson(backup);
+    std::string error;
+    if (!session.files().replaceFile(
+            path, std::string_view(json.constData(), static_cast<std::size_t>(json.size())),
+            error)) {
+        session.refuse("backup: " + path + " cannot be written: " + error);
     }
 }
 
@@ -305,13 +313,13 @@ std::string differenceLine(const Difference& d) {
 std::vector<Difference> restoreDifferences;
 
 void startRestore(Session& session, const Args& args) {
-    QFile file(QString::fromStdString(args[0].text));
-    if (!file.open(QIODevice::ReadOnly)) {
-        session.refuse("restore: " + args[0].text +
-                       " cannot be read: " + file.errorString().toStdString());
+    const ui::FileContents file = session.files().readFile(args[0].text, MaxBackupBytes);
+    if (!file.bytes) {
+        session.refuse("restore: " + args[0].text + " cannot be read: " + file.error);
         return;
     }
-    auto parsed = ParseBackup(file.readAll());
+    auto parsed = ParseBackup(QByteArray(reinterpret_cast<const char*>(file.bytes->data()),
+                                         static_cast<qsizetype>(file.bytes->size())));
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         session.refuse("restore: " + args[0].text + " is refused: " + *error);
         return;
@@ -401,7 +409,9 @@ constexpr std::array<Verb, 11> Verbs{{
      {},
      startFactoryReset,
      reportFactoryReset},
-    {"backup", "read every parameter, loop attribute and the matrix into the JSON file FILE",
+    {"backup",
+     "read every parameter, loop attribute and the matrix into the JSON file FILE; --force "
+     "overwrites an existing FILE",
      BackupParams, startBackup, reportBackup},
     {"restore",
      "write the settings of the backup FILE that differ on the panel; --dry-run only prints "

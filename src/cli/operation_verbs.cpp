@@ -4,6 +4,7 @@
 
 #include "cli/report_text.h"
 #include "cli/session.h"
+#include "cli/target_file.h"
 #include "cli/verbs.h"
 
 #include <QJsonArray>
@@ -32,9 +33,10 @@ void reportMessages(Session& session, const Args&, Report& out) {
 
 constexpr std::array<std::string_view, 4> ArchiveActions{"count", "last20", "clear", "download"};
 enum ArchiveAction { Count, LastTwenty, Clear, Download };
-constexpr std::array<Param, 2> ArchiveParams{{
+constexpr std::array<Param, 3> ArchiveParams{{
     {ParamKind::Choice, "ACTION", ArchiveActions},
     {ParamKind::Text, "FILE", {}, 0, 0, true},
+    {ParamKind::Flag, "--force"},
 }};
 
 constexpr std::array<FinalLine, 6> ArchiveEnds{{
@@ -50,9 +52,14 @@ void startArchive(Session& session, const Args& args) {
     app::TForm1& form = session.form();
     auto& page = form.archive;
     const bool download = args[0].value == Download;
-    if (download != !args[1].text.empty()) {
+    const bool force = args[2].value == 1;
+    if (download != !args[1].text.empty() || (force && !download)) {
         session.refuse(download ? "archive download: FILE is missing"
-                                : "archive: only download takes a FILE");
+                                : "archive: only download takes a FILE or --force");
+        return;
+    }
+    // The window asks before it overwrites a file; here --force is that answer.
+    if (download && !MayWrite(session, "archive download", args[1].text, force)) {
         return;
     }
     // The page is shown as a click on its tab would show it; that sends nothing.
@@ -174,7 +181,7 @@ Outcome judgeUpgrade(Session& session, const Args&, Outcome) {
 constexpr std::array<Verb, 3> Verbs{{
     {"archive",
      "the archive: its record count, the last 20 records, clearing it, or the whole of it "
-     "into the text file FILE",
+     "into the text file FILE (--force overwrites an existing FILE)",
      ArchiveParams, startArchive, reportArchive, -1, judgeArchive},
     {"search", "look for a panel at the addresses 1 to 247; MS: the wait for each answer",
      SearchParams, startSearch, reportSearch, -1, judgeSearch},

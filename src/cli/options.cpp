@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
 namespace tarem::cli {
 
@@ -70,6 +71,8 @@ constexpr std::array<GlobalOption, 11> GlobalOptions{{
 std::variant<Invocation, std::string> ParseCommandLine(std::span<const std::string> words) {
     Invocation call;
     std::vector<std::string> verbWords;
+    // An option with a value given twice is a mistake: neither value is taken silently.
+    std::vector<std::string_view> valuesGiven;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         const auto option = std::find_if(GlobalOptions.begin(), GlobalOptions.end(),
@@ -77,6 +80,11 @@ std::variant<Invocation, std::string> ParseCommandLine(std::span<const std::stri
         if (option != GlobalOptions.end()) {
             std::string value;
             if (!option->value.empty()) {
+                if (std::find(valuesGiven.begin(), valuesGiven.end(), option->name) !=
+                    valuesGiven.end()) {
+                    return word + " is given more than once";
+                }
+                valuesGiven.push_back(option->name);
                 if (i + 1 == words.size()) {
                     return word + " needs " + std::string(option->value);
                 }
@@ -138,7 +146,9 @@ std::string HelpText() {
     text += NamesHelp();
     text += "\nExit status: 0 when the operation ended well; 1 when the panel did not answer or\n"
             "answered with an error; 2 for a usage error, a port that cannot be opened or a\n"
-            "file that cannot be read or written.\n";
+            "file that cannot be read or written (a traffic file too). A file that is not a\n"
+            "regular file (a device, a FIFO) is refused; an existing file is overwritten only\n"
+            "with --force.\n";
     return text;
 }
 

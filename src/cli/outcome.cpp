@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 namespace tarem::cli {
@@ -23,10 +24,17 @@ constexpr std::array<std::pair<std::string_view, Outcome>, 2> Results{{
 std::string ResultLine(std::span<const std::string> trafficLog) {
     const auto it = std::find_if(trafficLog.rbegin(), trafficLog.rend(),
                                  [](const std::string& l) { return l.starts_with(MessageHead); });
-    if (it != trafficLog.rend()) {
-        return *it;
+    if (it == trafficLog.rend()) {
+        return trafficLog.empty() ? std::string{} : trafficLog.back();
     }
-    return trafficLog.empty() ? std::string{} : trafficLog.back();
+    // The line after a port error gives the system's reason: the error line says how the
+    // exchange ended, and the reason goes with it.
+    const auto before = std::next(it);
+    if (!it->starts_with(link::msg::PortOpenError) && before != trafficLog.rend() &&
+        before->starts_with(link::msg::PortOpenError)) {
+        return *before + "\n" + *it;
+    }
+    return *it;
 }
 
 Outcome Judge(std::string_view resultLine, bool answerExpected) {

@@ -17,7 +17,8 @@ enum class Outcome {
 
 // The result line of one exchange: the last message line ("   : ...") of the traffic log,
 // or its last line when the exchange wrote none (an answer of an unknown function shows
-// only its "RX : " line).
+// only its "RX : " line). A port error comes with the line of its reason after it: the
+// result is then both lines, the error first.
 std::string ResultLine(std::span<const std::string> trafficLog);
 
 // The outcome a result line stands for. When no answer is expected (a broadcast, which no

@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -140,7 +141,7 @@ int Session::run(const Invocation& call) {
             if (last == Outcome::Ok) {
                 verb.report(*this, call.args, report);
             }
-            print(call, last, failures(verb, last, std::span(&result, 1)), report);
+            print(call, withRecord(last), failures(verb, last, std::span(&result, 1)), report);
         };
     }
 
@@ -149,7 +150,7 @@ int Session::run(const Invocation& call) {
 
     if (watching) {
         onExchange_ = nullptr;
-        return ExitStatus(last);
+        return ExitStatus(withRecord(last));
     }
     if (refusal_) {
         for (const std::string& line : noteLines_) {
@@ -164,8 +165,12 @@ int Session::run(const Invocation& call) {
     if (outcome == Outcome::Ok) {
         verb.report(*this, call.args, report);
     }
-    print(call, outcome, failures(verb, outcome, results_), report);
-    return ExitStatus(outcome);
+    print(call, withRecord(outcome), failures(verb, outcome, results_), report);
+    return ExitStatus(withRecord(outcome));
+}
+
+Outcome Session::withRecord(Outcome outcome) const {
+    return trafficFile_.failed() ? std::max(outcome, Outcome::LocalFailure) : outcome;
 }
 
 bool Session::settle() {

@@ -45,6 +45,8 @@ public:
     // --- For the verbs ---
     app::TForm1& form() { return *form_; }
     CliDialogs& dialogs() { return dialogs_; }
+    // The files the verbs name, read and written with the bytes of their names as given.
+    qt::QtFileSystem& files() { return files_; }
     // A control of the window model by its name.
     template <typename T> T& control(std::string_view name) {
         return dynamic_cast<T&>(*form_->frame.Form1.find(name));
@@ -83,6 +85,9 @@ private:
     // document on standard output.
     void print(const Invocation& call, Outcome outcome, std::span<const std::string> failures,
                const Report& report);
+    // The verb's outcome, made a local failure when the traffic file lost a line: the record
+    // the technician asked for is incomplete.
+    Outcome withRecord(Outcome outcome) const;
     // The failing exchanges' result lines, or for a verb that judges its own end, the
     // message lines it ended with.
     std::vector<std::string> failures(const Verb& verb, Outcome outcome,

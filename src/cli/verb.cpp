@@ -21,6 +21,9 @@ std::string choiceList(std::span<const std::string_view> choices) {
 // The word as the parameter takes it, or an error.
 std::variant<Arg, std::string> take(const Param& p, const std::string& word) {
     if (p.kind == ParamKind::Text) {
+        if (word.empty()) {
+            return std::string(p.name) + " is empty";
+        }
         return Arg{word, 0};
     }
     if (p.kind == ParamKind::Choice) {

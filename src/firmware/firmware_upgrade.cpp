@@ -1,5 +1,7 @@
 #include "firmware/firmware_upgrade.h"
 
+#include "link/crc16.h"
+
 #include <string>
 
 namespace tarem::firmware {
@@ -37,16 +39,18 @@ void FirmwareUpgrade::CustomItem13Click(ui::Object&) {
         return;
     }
     ui::Memo& log = frame_.TeMemo1;
-    std::string error;
-    const auto bytes = files_.readFile(*path, error);
-    if (!bytes) {
+    // A file larger than any image is refused by its size, without reading it.
+    const ui::FileContents file = files_.readFile(*path, MaxImageSize);
+    if (!file.bytes && !file.tooLarge) {
         log.clear();
         log.setColor(ui::Blue);
-        log.add(std::string(text::IoErrorPrefix) + error + ".");
+        log.add(std::string(text::IoErrorPrefix) + file.error + ".");
         frame_.TeMemo2.setVisible(false);
         return;
     }
-    image_ = UnpackImage(*bytes);
+    if (file.bytes) {
+        image_ = UnpackImage(*file.bytes);
+    }
     if (!image_) {
         log.clear();
         log.setColor(ui::Blue);
@@ -55,8 +59,12 @@ void FirmwareUpgrade::CustomItem13Click(ui::Object&) {
         return;
     }
 
+    link_.Note(std::string(text::RecordPrefix) + "START : " + *path + ", " +
+               std::to_string(file.bytes->size()) + " bytes, " +
+               std::to_string(image_->lastStep() + 1) + " frames");
     link_.port().setBaudRate(BootloaderBaud);
     step_ = 0;
+    failedAnswer_.clear();
     frame_.TeProgressBar1.setRange(0, image_->lastStep());
     frame_.TeProgressBar1.setPosition(1);
     frame_.TeProgressBar1.setVisible(true);
@@ -81,13 +89,22 @@ void FirmwareUpgrade::CustomItem13Click(ui::Object&) {
 
 bool FirmwareUpgrade::sendStep() {
     const BootloaderFrame f = FrameOfStep(*image_, step_);
-    return link_.SendBootloaderFrame(f.bytes, f.timeoutMs);
+    // The finish frame is answered last: a stale acknowledgement taken for it would be
+    // followed by its own, which only reading its whole answer can see.
+    const auto end = step_ == image_->lastStep() ? link::Link::AnswerEnd::BySilence
+                                                 : link::Link::AnswerEnd::AtAcknowledgement;
+    return link_.SendBootloaderFrame(f.bytes, f.timeoutMs, end);
 }
 
 bool FirmwareUpgrade::CheckAcknowledgement() {
     auto& s = link_.state;
-    if (s.RequestKind != link::kind::Bootloader || s.ReceivedCount != s.ReadLength ||
-        s.FrameBuffer[0] != Ack0 || s.FrameBuffer[1] != Ack1 || !image_) {
+    if (s.RequestKind != link::kind::Bootloader ||
+        s.ReceivedCount != link::Link::AcknowledgementLength || s.FrameBuffer[0] != Ack0 ||
+        s.FrameBuffer[1] != Ack1 || !image_) {
+        if (s.RequestKind == link::kind::Bootloader) {
+            // Kept for the record of the failure that follows.
+            failedAnswer_.assign(s.FrameBuffer.begin(), s.FrameBuffer.begin() + s.ReceivedCount);
+        }
         return false;
     }
     ++step_;
@@ -121,6 +138,18 @@ void FirmwareUpgrade::ResendStep() {
 void FirmwareUpgrade::FrameFailed() {
     auto& s = link_.state;
     ++s.ErrorCount;
+    if (image_) {
+        std::string what = "NO ANSWER";
+        if (!failedAnswer_.empty()) {
+            what = "NOT ACKNOWLEDGED:";
+            for (const std::uint8_t b : failedAnswer_) {
+                what += ' ' + link::ByteToHex(b);
+            }
+        }
+        link_.Note(std::string(text::RecordPrefix) + "FRAME " + std::to_string(step_) + " (" +
+                   FrameOfStep(*image_, step_).name + ") : " + what);
+        failedAnswer_.clear();
+    }
     frame_.StatusBar1.setPanelText(
         2, std::string(text::ErrorsPrefix) +
                link::FormatZeroPadded(static_cast<std::uint16_t>(s.ErrorCount), 2));
@@ -128,6 +157,27 @@ void FirmwareUpgrade::FrameFailed() {
         outcome_ = Outcome::NoAnswer;
         link_.EndOperation();
     }
+}
+
+void FirmwareUpgrade::noteEnd(Outcome outcome) {
+    if (!image_) {
+        return;
+    }
+    const std::string frame = std::to_string(step_) + " (" + FrameOfStep(*image_, step_).name + ")";
+    std::string end;
+    switch (outcome) {
+    case Outcome::Success:
+        end = "OK, " + std::to_string(image_->lastStep() + 1) + " frames acknowledged";
+        break;
+    case Outcome::NoAnswer:
+        end = "ABANDONED AT FRAME " + frame + " AFTER " + std::to_string(link_.state.ErrorCount) +
+              " FAILURES";
+        break;
+    case Outcome::PortFailed:
+        end = "PORT ERROR AT FRAME " + frame + ": " + link_.port().errorString();
+        break;
+    }
+    link_.Note(std::string(text::RecordPrefix) + "END : " + end);
 }
 
 void FirmwareUpgrade::finish(Outcome outcome) {
@@ -140,6 +190,7 @@ void FirmwareUpgrade::finish(Outcome outcome) {
     log.clear();
     log.add(std::string(text::Upgrade));
     const std::string port = link_.port().portName();
+    noteEnd(outcome);
     switch (outcome) {
     case Outcome::Success:
         log.add(std::string(text::Ok));

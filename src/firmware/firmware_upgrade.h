@@ -27,6 +27,8 @@ inline constexpr std::string_view RestartHint =
 inline constexpr std::string_view SettingsHint = "   :   -> Проверить настройки COM порта;";
 inline constexpr std::string_view PortStopped = "   : ОСТАНОВЛЕНО - ОШИБКА ОТКРЫТИЯ ПОРТА ";
 inline constexpr std::string_view ErrorsPrefix = "UPGRADE PROCESS : ОШИБКИ -> ";
+// The upgrade's lines in the record of the traffic (the window's log shows none of them).
+inline constexpr std::string_view RecordPrefix = "UPGRADE ";
 } // namespace text
 
 inline constexpr std::uint32_t BootloaderBaud = 115200;
@@ -60,6 +62,8 @@ private:
 
     bool sendStep();
     void finish(Outcome outcome);
+    // The upgrade's end in the record of the traffic.
+    void noteEnd(Outcome outcome);
 
     ui::WindowFrame& frame_;
     link::Link& link_;
@@ -69,6 +73,8 @@ private:
     std::optional<UpgradeImage> image_;
     int step_ = 0;
     Outcome outcome_ = Outcome::Success;
+    // The answer of the frame that has just failed, when bytes came.
+    std::vector<std::uint8_t> failedAnswer_;
 };
 
 } // namespace tarem::firmware

@@ -63,16 +63,19 @@ std::vector<std::uint8_t> FinishFrame() {
 BootloaderFrame FrameOfStep(const UpgradeImage& image, int step) {
     const int eepromEnd = FlashBlockCount + image.EepromBlockCount;
     if (step < FlashBlockCount) {
-        return {FlashBlockFrame(image, static_cast<std::uint8_t>(step)), FlashTimeoutMs};
+        return {FlashBlockFrame(image, static_cast<std::uint8_t>(step)), FlashTimeoutMs,
+                "flash block " + std::to_string(step)};
     }
     if (step < eepromEnd) {
-        return {EepromBlockFrame(image, static_cast<std::uint8_t>(step - FlashBlockCount)),
-                EepromTimeoutMs};
+        const int block = step - FlashBlockCount;
+        return {EepromBlockFrame(image, static_cast<std::uint8_t>(block)), EepromTimeoutMs,
+                "EEPROM block " + std::to_string(block)};
     }
     if (step == eepromEnd) {
-        return {EepromBlockFrame(image, LastEepromBlock), EepromTimeoutMs};
+        return {EepromBlockFrame(image, LastEepromBlock), EepromTimeoutMs,
+                "EEPROM block " + std::to_string(LastEepromBlock)};
     }
-    return {FinishFrame(), FinishTimeoutMs};
+    return {FinishFrame(), FinishTimeoutMs, "finish"};
 }
 
 } // namespace tarem::firmware

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tarem::firmware {
@@ -43,6 +44,8 @@ std::optional<UpgradeImage> UnpackImage(std::span<const std::uint8_t> file);
 struct BootloaderFrame {
     std::vector<std::uint8_t> bytes;
     int timeoutMs = 0;
+    // What the frame carries, for the record: "flash block 10", "EEPROM block 127", "finish".
+    std::string name;
 };
 
 // The frame of step s: 515-byte flash frames (1000 ms), 19-byte EEPROM frames (500 ms),

@@ -30,6 +30,12 @@ bool Link::DeferIfBusy(ui::Handler action) {
     return false;
 }
 
+void Link::Note(std::string_view line) {
+    for (ExchangeObserver* o : observers_) {
+        o->noted(line);
+    }
+}
+
 void Link::addObserver(ExchangeObserver& observer) {
     observers_.push_back(&observer);
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace tarem::link {
@@ -54,6 +55,9 @@ public:
         // The exchange has ended, or its request could not be written: the traffic log
         // holds all of it.
         virtual void exchangeEnded() = 0;
+        // A line about the running operation for the record, which the pane does not show
+        // (the firmware upgrade's frames have no traffic log lines).
+        virtual void noted(std::string_view /*line*/) {}
     };
 
     Link(ui::EventLoop& loop, SerialPort& port, ui::Memo& trafficLog);
@@ -132,6 +136,8 @@ public:
     // Asked first for every answer; returns true when it consumed the answer itself.
     void setAcknowledgementCheck(std::function<bool()> check) { ackCheck_ = std::move(check); }
 
+    // Hands a line to every observer for the record, without adding it to the pane.
+    void Note(std::string_view line);
     void addObserver(ExchangeObserver& observer);
     void removeObserver(ExchangeObserver& observer);
 

@@ -135,17 +135,18 @@ void PortDiscovery::addPortItem(const std::string& caption) {
 }
 
 bool PortDiscovery::addItemsFromFile(bool clearLogOnError) {
-    std::string error;
-    const auto bytes = files_.readFile(PortFileName, error);
-    if (!bytes) {
+    // Far more than MaxFileLines names take; a larger file is no port list.
+    constexpr std::size_t MaxFileBytes = 64 * 1024;
+    const ui::FileContents file = files_.readFile(PortFileName, MaxFileBytes);
+    if (!file.bytes) {
         if (clearLogOnError) {
             link_.log.memo().clear();
         }
         link_.log.setBlue();
-        link_.log.add(std::string(msg::PortFileError) + error + ".");
+        link_.log.add(std::string(msg::PortFileError) + file.error + ".");
         return false;
     }
-    const auto lines = splitLines(*bytes, MaxFileLines);
+    const auto lines = splitLines(*file.bytes, MaxFileLines);
     bool reported = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // A damaged or foreign file must not fill the menu with names no port can have.

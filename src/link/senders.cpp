@@ -50,7 +50,8 @@ bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bo
         if (closeOnError) {
             port_.close();
         }
-        log.portOpenError(port_.portName());
+        log.portOpenError(port_.portName(), port_.errorString(),
+                          opened ? SerialPort::OpenFailure::None : port_.openFailure());
         sendFailed_ = true;
         // No exchange follows that would clear the guard; unless an earlier answer is still
         // awaited, the controls must not stay deaf to the user.
@@ -63,7 +64,7 @@ bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bo
 }
 
 bool Link::waitForBusyPort() {
-    if (!inStep_ || !port_.openFailedBusy()) {
+    if (!inStep_ || port_.openFailure() != SerialPort::OpenFailure::Busy) {
         return false;
     }
     const std::int64_t now = loop_.nowMs();

@@ -63,9 +63,10 @@ public:
     virtual std::string portName() const = 0;
     // The text of the last error, for messages.
     virtual std::string errorString() const = 0;
-    // Whether the last open() failed because another program holds the port, which it
-    // may give back a moment later (unlike a missing device or one the user may not open).
-    virtual bool openFailedBusy() const { return false; }
+    // Why the last open() failed: another program holds the port (it may give it back a
+    // moment later), the user may not open it, or anything else (a missing device).
+    enum class OpenFailure { None, Busy, NoPermission, Other };
+    virtual OpenFailure openFailure() const { return OpenFailure::None; }
 
     void setReceiver(Receiver* receiver) { receiver_ = receiver; }
 

@@ -59,9 +59,19 @@ void TrafficLog::reset() {
     memo_.setLines({"TX :", "RX :"});
 }
 
-void TrafficLog::portOpenError(const std::string& portName) {
+void TrafficLog::portOpenError(const std::string& portName, const std::string& reason,
+                               SerialPort::OpenFailure failure) {
     memo_.setColor(ui::Blue);
     memo_.add(std::string(msg::PortOpenError) + portName);
+    std::string hint;
+    if (failure == SerialPort::OpenFailure::Busy) {
+        hint = msg::PortBusyHint;
+    } else if (failure == SerialPort::OpenFailure::NoPermission) {
+        hint = msg::PermissionHint;
+    }
+    if (!reason.empty() || !hint.empty()) {
+        memo_.add(std::string(msg::Head) + reason + hint);
+    }
 }
 
 } // namespace tarem::link

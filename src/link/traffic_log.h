@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/serial_port.h"
 #include "ui/memo.h"
 
 #include <cstdint>
@@ -12,6 +13,8 @@ namespace tarem::link {
 
 // Message lines of the traffic log, exactly as the technician reads them.
 namespace msg {
+// How every message line begins.
+inline constexpr std::string_view Head = "   : ";
 inline constexpr std::string_view Ok = "   : ОК.";
 inline constexpr std::string_view Error = "   : ОШИБКА.";
 inline constexpr std::string_view Timeout = "   : TIME OUT.";
@@ -20,6 +23,11 @@ inline constexpr std::string_view CrcError = "   : CRC ERROR.";
 // another size than asked for.
 inline constexpr std::string_view WrongAnswer = "   : НЕВЕРНЫЙ ОТВЕТ.";
 inline constexpr std::string_view PortOpenError = "   : ОШИБКА ОТКРЫТИЯ ПОРТА ";
+// What follows the system's reason on the line after PortOpenError.
+inline constexpr std::string_view PortBusyHint = " -> порт занят другой программой";
+inline constexpr std::string_view PermissionHint =
+    " -> нет прав на порт: добавьте пользователя в группу dialout "
+    "(sudo usermod -aG dialout $USER) и войдите в систему заново";
 } // namespace msg
 
 inline constexpr std::size_t TxBytesPerLine = 25;
@@ -46,7 +54,9 @@ public:
     // Cleared to the two lines "TX :" and "RX :".
     void reset();
     // Blue, then the port-open error line with the port's name.
-    void portOpenError(const std::string& portName);
+    // The port error line, then a line with the system's reason and what to do about it.
+    void portOpenError(const std::string& portName, const std::string& reason,
+                       SerialPort::OpenFailure failure);
 
 private:
     ui::Memo& memo_;

@@ -16,8 +16,8 @@ std::string FormatTimestamp(const ui::LocalDateTime& t);
 // Records every exchange of a session as the traffic log shows it: the request lines as
 // the request is written, then the rest of the exchange (the answer's lines and the result
 // lines) when it ends. The pane holds only the current exchange; the record keeps them
-// all. Each line goes to the sink at once, prefixed with the PC's date and time when a
-// clock is given.
+// all, and the lines an operation notes for it alone. Each line goes to the sink at once, prefixed
+// with the PC's date and time when a clock is given.
 class TrafficRecorder final : private Link::ExchangeObserver {
 public:
     using Sink = std::function<void(std::string_view line)>;
@@ -30,6 +30,7 @@ public:
 private:
     void requestLogged() override;
     void exchangeEnded() override;
+    void noted(std::string_view line) override { write(std::string(line)); }
     void write(const std::string& line);
 
     Link& link_;

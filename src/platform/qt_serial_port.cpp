@@ -20,12 +20,17 @@ QByteArray devicePath(const std::string& name) {
     return n.startsWith('/') || n.startsWith("./") || n.startsWith("../") ? n : "/dev/" + n;
 }
 
-// Another program holds the port: Qt SerialPort refuses it with a permission error (its lock
-// file is taken, or the device is opened exclusively) though the user may read and write
-// the device itself.
-bool heldByAnother(QSerialPort::SerialPortError error, const std::string& name) {
-    return error == QSerialPort::PermissionError &&
-           ::access(devicePath(name).constData(), R_OK | W_OK) == 0;
+// Why Qt SerialPort refused to open the port. Another program holding it (its lock file
+// taken, or the device opened exclusively) is a permission error too, but one on a device
+// the user may read and write.
+link::SerialPort::OpenFailure openFailureOf(QSerialPort::SerialPortError error,
+                                            const std::string& name) {
+    using Failure = link::SerialPort::OpenFailure;
+    if (error != QSerialPort::PermissionError) {
+        return Failure::Other;
+    }
+    return ::access(devicePath(name).constData(), R_OK | W_OK) == 0 ? Failure::Busy
+                                                                    : Failure::NoPermission;
 }
 
 } // namespace
@@ -42,7 +47,7 @@ QtSerialPort::~QtSerialPort() {
 
 bool QtSerialPort::fail() {
     error_ = port_.errorString().toStdString();
-    busy_ = heldByAnother(port_.error(), name_);
+    openFailure_ = openFailureOf(port_.error(), name_);
     port_.close();
     opening_ = false;
     return false;
@@ -53,7 +58,7 @@ bool QtSerialPort::open() {
         return true;
     }
     opening_ = true;
-    busy_ = false;
+    openFailure_ = OpenFailure::None;
     pending_.clear();
     port_.setPortName(QString::fromStdString(name_));
     if (!port_.setBaudRate(static_cast<qint32>(baud_)) || !port_.setDataBits(QSerialPort::Data8) ||

@@ -43,7 +43,7 @@ public:
     void setPortName(const std::string& name) override;
     std::string portName() const override { return name_; }
     std::string errorString() const override { return error_; }
-    bool openFailedBusy() const override { return busy_; }
+    OpenFailure openFailure() const override { return openFailure_; }
 
 private:
     void onReadyRead();
@@ -60,7 +60,7 @@ private:
     std::uint32_t baud_ = 9600;
     std::string error_;
     bool opening_ = false;
-    bool busy_ = false;
+    OpenFailure openFailure_ = OpenFailure::None;
 };
 
 } // namespace tarem::qt

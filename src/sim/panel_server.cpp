@@ -176,6 +176,7 @@ void PanelServer::send(std::vector<std::uint8_t> answer, LineFault fault) {
             answer.resize(3 + WrongCountBytes, 0);
             answer[2] = WrongCountBytes;
             answer = link::WithCrc(std::move(answer));
+            splitAt = answer.size();
         }
         break;
     default:

@@ -42,14 +42,15 @@ void SimulatedLine::queueAnswer(std::vector<std::uint8_t> bytes) {
 }
 
 bool SimulatedLine::open() {
-    openFailedBusy_ = false;
+    openFailure_ = OpenFailure::None;
     if (failOpen_) {
+        openFailure_ = OpenFailure::Other;
         error_ = "No such file or directory";
         return false;
     }
     if (busy_ && !open_) {
         // Another program has the port: the one holding it is not this one.
-        openFailedBusy_ = true;
+        openFailure_ = OpenFailure::Busy;
         error_ = "Permission error while locking the device";
         return false;
     }

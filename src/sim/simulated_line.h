@@ -87,7 +87,7 @@ public:
     void setPortName(const std::string& name) override;
     std::string portName() const override { return name_; }
     std::string errorString() const override { return error_; }
-    bool openFailedBusy() const override { return openFailedBusy_; }
+    OpenFailure openFailure() const override { return openFailure_; }
 
 private:
     void requestArrived(std::vector<std::uint8_t> request, std::uint32_t baud,
@@ -110,7 +110,7 @@ private:
     bool open_ = false;
     bool failOpen_ = false;
     bool busy_ = false;
-    bool openFailedBusy_ = false;
+    OpenFailure openFailure_ = OpenFailure::None;
     bool failWrite_ = false;
     std::vector<Request> requests_;
     std::deque<Fault> faults_;

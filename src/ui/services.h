@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -84,15 +85,41 @@ public:
     virtual std::string errorString() const = 0;
 };
 
-// Reading whole files, writing files, and the folders the tool uses.
+// What a path names on disk, seen without opening it (opening a device or a FIFO may wait,
+// or act on the device).
+enum class FileKind {
+    Absent,  // nothing there that can be seen
+    Regular, // a regular file, or a link to one
+    Other,   // a folder, a device, a FIFO or a socket
+};
+
+// The reasons a file service gives for a path it refuses without opening it, or for a file
+// too large to read, in the words of the system's own reasons.
+inline constexpr std::string_view NotRegularFileError = "Not a regular file";
+inline constexpr std::string_view TooLargeError = "File too large";
+
+// A whole file as read: its bytes, or why there are none.
+struct FileContents {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    // The file holds more bytes than the reader takes; none of them were kept.
+    bool tooLarge = false;
+    // Without bytes: the system's reason, NotRegularFileError or TooLargeError.
+    std::string error;
+};
+
+// Reading whole files, writing files, and the folders the tool uses. A path is taken as the
+// bytes it is made of, so a name that is not UTF-8 still names its own file.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    // The file's bytes, or nothing with the error text in `error`.
-    virtual std::optional<std::vector<std::uint8_t>> readFile(const std::string& path,
-                                                              std::string& error) = 0;
+    virtual FileKind kind(const std::string& path) = 0;
+    // The bytes of the regular file at `path` when it holds at most `maxSize` of them. What
+    // is not a regular file is refused unopened: a device or a FIFO could give bytes for
+    // ever, or keep the reader waiting for ever.
+    virtual FileContents readFile(const std::string& path, std::size_t maxSize) = 0;
     // Creates the file (truncating one that exists) and opens it for writing; nothing,
-    // with the system's error text in `error`, when that fails.
+    // with the system's error text in `error`, when that fails. Opening never waits: a FIFO,
+    // which would wait for a reader, is refused with NotRegularFileError.
     virtual std::unique_ptr<OutputFile> createFile(const std::string& path, std::string& error) = 0;
     virtual std::string executableDir() const = 0;
 };

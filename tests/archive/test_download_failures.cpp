@@ -136,7 +136,10 @@ TEST(DownloadFailures, APortHeldAMomentByAnotherProgramIsWaitedForUpToASecond) {
             EXPECT_EQ(w.reads().size(), 6U) << "every block once";
         } else {
             EXPECT_EQ(w.fileBytes(), w.expectedFile(ArchiveWindow::addresses(8192, 60)));
-            EXPECT_EQ(w.log().back(), "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
+            EXPECT_EQ(w.log().end()[-2], "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
+            EXPECT_EQ(
+                w.log().back(),
+                "   : Permission error while locking the device -> порт занят другой программой");
             expectRestored(w);
         }
     }
@@ -148,7 +151,7 @@ TEST(DownloadFailures, PortThatGoesAwayEndsTheDownloadWithTheLinesReadSoFar) {
     w.line.setFailOpen(true);
     ASSERT_TRUE(w.runToIdle());
     EXPECT_EQ(w.fileBytes(), w.expectedFile(ArchiveWindow::addresses(8192, 60)));
-    EXPECT_THAT(w.log().back(), StartsWith("   : ОШИБКА ОТКРЫТИЯ ПОРТА "));
+    EXPECT_THAT(w.log().end()[-2], StartsWith("   : ОШИБКА ОТКРЫТИЯ ПОРТА "));
     expectRestored(w);
 }
 

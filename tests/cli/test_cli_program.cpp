@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,11 +23,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tarem {
 namespace {
@@ -59,23 +74,85 @@ std::vector<std::string> splitLines(const QByteArray& bytes) {
     return lines;
 }
 
-CliRun runCli(const std::vector<std::string>& words) {
-    QStringList args;
-    for (const std::string& w : words) {
-        args << QString::fromStdString(w);
-    }
-    QProcess process;
-    process.start(QStringLiteral(TAREM_CLI_PATH), args);
+// Runs tarem-cli with the words as they are, byte for byte (a file name need not be UTF-8),
+// and its output collected until it ends; killed when it outlasts RunLimitMs. With
+// `fileSizeLimit` every file it writes is held to that many bytes, as a full disk would.
+CliRun runCli(const std::vector<std::string>& words,
+              std::optional<rlim_t> fileSizeLimit = std::nullopt) {
     CliRun run;
-    if (!process.waitForFinished(RunLimitMs)) {
-        process.kill();
-        process.waitForFinished();
+    std::vector<char*> argv{const_cast<char*>(TAREM_CLI_PATH)};
+    for (const std::string& w : words) {
+        argv.push_back(const_cast<char*>(w.c_str()));
+    }
+    argv.push_back(nullptr);
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (input < 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipes for tarem-cli";
+        return run;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(input, 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        if (fileSizeLimit) {
+            const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+        }
+        ::execv(TAREM_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(input);
+    ::close(out[1]);
+    ::close(err[1]);
+    QByteArray bytes[2];
+    std::array<pollfd, 2> fds{{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}}};
+    QElapsedTimer clock;
+    clock.start();
+    bool late = false;
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        const auto left = RunLimitMs - clock.elapsed();
+        if (left <= 0) {
+            late = true;
+            break;
+        }
+        if (::poll(fds.data(), fds.size(), static_cast<int>(left)) < 0 && errno != EINTR) {
+            break;
+        }
+        for (std::size_t k = 0; k < fds.size(); ++k) {
+            if (fds[k].fd < 0 || fds[k].revents == 0) {
+                continue;
+            }
+            char chunk[4096];
+            const ssize_t n = ::read(fds[k].fd, chunk, sizeof chunk);
+            if (n > 0) {
+                bytes[k].append(chunk, static_cast<qsizetype>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[k].fd);
+                fds[k].fd = -1;
+            }
+        }
+    }
+    for (const pollfd& f : fds) {
+        if (f.fd >= 0) {
+            ::close(f.fd);
+        }
+    }
+    if (late) {
+        ::kill(pid, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (late) {
         ADD_FAILURE() << "tarem-cli did not finish";
         return run;
     }
-    run.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = splitLines(process.readAllStandardOutput());
-    run.err = splitLines(process.readAllStandardError());
+    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = splitLines(bytes[0]);
+    run.err = splitLines(bytes[1]);
     return run;
 }
 
@@ -96,6 +173,41 @@ void writeWhole(const std::string& path, const QByteArray& bytes) {
     QFile f(QString::fromStdString(path));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A FIFO nobody has open: opening it waits for the other end, reading it waits for a writer.
+std::string makeFifo(const QTemporaryDir& dir, const char* name) {
+    const std::string path = dir.filePath(QString::fromUtf8(name)).toStdString();
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+    return path;
+}
+
+bool isFifo(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A file of 8 GiB that takes no room on the disk; empty when the disk will not have it.
+std::string makeHugeFile(const QTemporaryDir& dir, const char* name) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.resize(qint64{8} << 30) ? path.toStdString()
+                                                                     : std::string();
+}
+
+// The names in a folder as the system keeps them, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..") {
+                names.emplace_back(e->d_name);
+            }
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A backup's settings: everything but when and from which panel it was made.
@@ -265,6 +377,34 @@ TEST(CliBackup, RestoreOntoAPanelWithOtherSettingsMakesItsSettingsEqual) {
 
     ASSERT_EQ(on(b, {"backup", target}).exit, 0);
     EXPECT_EQ(backupSettings(target), backupSettings(source));
+}
+
+// A panel whose reads come back with the wrong byte count (a valid CRC all the same): the
+// verbs that read before they write act on nothing they did not read from it. Each ends
+// with exit 1 and the wrong answer's line, writes nothing and leaves no file.
+TEST(CliBackup, ReadsOfTheWrongSizeEndTheReadModifyWriteVerbsBeforeAnyWrite) {
+    QTemporaryDir dir;
+    const std::string source = dir.filePath("source.json").toStdString();
+    const std::string target = dir.filePath("target.json").toStdString();
+    test::PanelProcess good;
+    test::PanelProcess bad({"--fault", "wrong-count"});
+    ASSERT_FALSE(good.portPath().empty());
+    ASSERT_FALSE(bad.portPath().empty());
+    ASSERT_EQ(runCli({"--port", good.portPath(), "backup", source}).exit, 0);
+    ASSERT_EQ(runCli({"--port", good.portPath(), "set-param", "pcn-delay", "1"}).exit, 0);
+
+    for (const auto& words : std::vector<std::vector<std::string>>{
+             {"set-matrix", "10", "3", "on"}, {"backup", target}, {"restore", source}}) {
+        SCOPED_TRACE(words[0]);
+        std::vector<std::string> call{"--port", bad.portPath(), "--log"};
+        call.insert(call.end(), words.begin(), words.end());
+        const CliRun run = runCli(call);
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_THAT(run.err, Contains(std::string(link::msg::WrongAnswer)));
+        EXPECT_THAT(run.err, Not(Contains(HasSubstr("TX : F7 06"))));
+        EXPECT_THAT(run.err, Not(Contains(HasSubstr("TX : F7 10"))));
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(target)));
+    }
 }
 
 TEST_F(CliOnPanel, FilesThatAreNoBackupAreRefusedBeforeAnythingIsWritten) {
@@ -589,6 +729,10 @@ TEST(CliExitStatus, FailuresPrintTheTrafficLogsResultLineAndEndWithTheirStatus) 
         {{"--port", panel.portPath(), "loop", "arm", "17"},
          2,
          "tarem-cli: loop: N must be a number from 1 to 16, not '17'"},
+        {{"--port", panel.portPath(), "status", "--port", "/dev/ttyUSB0"},
+         2,
+         "tarem-cli: --port is given more than once"},
+        {{"--port", panel.portPath(), "upgrade", ""}, 2, "tarem-cli: upgrade: FILE is empty"},
     };
     for (const Case& c : cases) {
         const CliRun run = runCli(c.words);
@@ -646,6 +790,139 @@ TEST(CliProgram, DemoWatchPollsUntilInterruptedAndPortsNeedNoPanel) {
     const CliRun ports = runCli({"--port", "/dev/pts/77", "ports"});
     EXPECT_EQ(ports.exit, 0);
     EXPECT_THAT(ports.out, Contains("/dev/pts/77\t*"));
+}
+
+// Devices, FIFOs and files larger than any the verb takes: each is refused at once with one
+// clear line and status 2, nothing is sent, and the file is left as it was. A FIFO with no
+// writer would keep a reader waiting for ever, /dev/zero would fill the memory, and a file
+// written in a FIFO's place would replace it.
+TEST_F(CliOnPanel, WhatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
+    QTemporaryDir dir;
+    const std::string fifo = makeFifo(dir, "fifo");
+    const std::string huge = makeHugeFile(dir, "huge");
+    struct Case {
+        std::vector<std::string> words;
+        std::string line;
+    };
+    const std::string notRegular = "Not a regular file";
+    std::vector<Case> cases{
+        {{"upgrade", fifo}, "   : ERROR - " + notRegular + "."},
+        {{"upgrade", "/dev/zero"}, "   : ERROR - " + notRegular + "."},
+        {{"restore", fifo}, "tarem-cli: restore: " + fifo + " cannot be read: " + notRegular},
+        {{"restore", "/dev/zero"}, "tarem-cli: restore: /dev/zero cannot be read: " + notRegular},
+        {{"backup", fifo}, "tarem-cli: backup: " + fifo + " is not a regular file"},
+        {{"backup", fifo, "--force"}, "tarem-cli: backup: " + fifo + " is not a regular file"},
+        {{"archive", "download", fifo, "--force"},
+         "tarem-cli: archive download: " + fifo + " is not a regular file"},
+        {{"--traffic-file", fifo, "status"},
+         "tarem-cli: the traffic file " + fifo + " cannot be opened: " + notRegular},
+        {{"--traffic-file", "/dev/full", "status"},
+         "tarem-cli: the traffic file /dev/full cannot be opened: " + notRegular},
+    };
+    if (!huge.empty()) {
+        // Refused by its size, unread: the line of a file of the wrong size.
+        cases.push_back({{"upgrade", huge}, "   : ОШИБКА: НЕВЕРНЫЙ РАЗМЕР ФАЙЛА."});
+        cases.push_back(
+            {{"restore", huge}, "tarem-cli: restore: " + huge + " cannot be read: File too large"});
+    }
+    for (const Case& c : cases) {
+        std::vector<std::string> words{"--log"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const CliRun run = cli(words);
+        EXPECT_EQ(run.exit, 2) << c.line;
+        EXPECT_THAT(run.err, Contains(c.line));
+        EXPECT_THAT(run.err, Not(Contains(StartsWith("TX :")))) << c.line;
+        EXPECT_TRUE(isFifo(fifo)) << c.line;
+    }
+    if (!huge.empty()) {
+        EXPECT_EQ(QFileInfo(QString::fromStdString(huge)).size(), qint64{8} << 30);
+    }
+}
+
+// The window asks before it overwrites a file; the command line overwrites one only when
+// told to with --force.
+TEST(CliFiles, AnExistingFileIsOverwrittenOnlyWithForce) {
+    QTemporaryDir dir;
+    test::PanelProcess panel({"--archive", "3"});
+    ASSERT_FALSE(panel.portPath().empty());
+    const QByteArray kept = "the technician's own notes\n";
+    for (const std::vector<std::string>& verb :
+         {std::vector<std::string>{"backup"}, std::vector<std::string>{"archive", "download"}}) {
+        const std::string path = dir.filePath(QString::fromStdString(verb.back())).toStdString();
+        writeWhole(path, kept);
+        std::vector<std::string> words{"--port", panel.portPath(), "--log"};
+        words.insert(words.end(), verb.begin(), verb.end());
+        words.push_back(path);
+
+        const CliRun refused = runCli(words);
+        EXPECT_EQ(refused.exit, 2) << path;
+        EXPECT_THAT(refused.err, ElementsAre("tarem-cli: " + verb.front() +
+                                             (verb.size() > 1 ? " " + verb.back() : "") + ": " +
+                                             path + " exists; --force overwrites it"));
+        EXPECT_EQ(readWhole(path), kept);
+
+        words.push_back("--force");
+        const CliRun forced = runCli(words);
+        EXPECT_EQ(forced.exit, 0) << path;
+        EXPECT_NE(readWhole(path), kept) << path;
+        EXPECT_FALSE(readWhole(path).isEmpty()) << path;
+    }
+}
+
+// A file name is bytes: one that is not UTF-8 names its own file, not one with the bytes
+// replaced by U+FFFD.
+TEST(CliFiles, NamesThatAreNotUtf8NameTheirOwnFiles) {
+    QTemporaryDir dir;
+    test::PanelProcess panel({"--archive", "3"});
+    ASSERT_FALSE(panel.portPath().empty());
+    const std::string folder = dir.path().toStdString() + "/";
+    const std::string backup = folder + "site-\xFF.json";
+    const std::string traffic = folder + "traffic-\xFE.txt";
+    const std::string archive = folder + "archive-\xFD.txt";
+    const std::string image = folder + "firmware-\xFC.hex";
+    const auto on = [&panel](std::vector<std::string> words) {
+        words.insert(words.begin(), {"--port", panel.portPath()});
+        return runCli(words);
+    };
+    const auto exists = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    };
+
+    EXPECT_EQ(on({"--traffic-file", traffic, "backup", backup}).exit, 0);
+    EXPECT_TRUE(exists(backup));
+    EXPECT_TRUE(exists(traffic));
+    const CliRun restore = on({"restore", backup, "--dry-run"});
+    EXPECT_EQ(restore.exit, 0);
+    EXPECT_THAT(restore.out, ElementsAre()) << "the panel's settings are the backup's";
+    EXPECT_EQ(on({"archive", "download", archive}).exit, 0);
+    EXPECT_TRUE(exists(archive));
+    {
+        const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "abc", 3), 3);
+        ::close(fd);
+    }
+    EXPECT_THAT(on({"upgrade", image}).err, Contains("   : ОШИБКА: НЕВЕРНЫЙ РАЗМЕР ФАЙЛА."))
+        << "the image was read";
+    EXPECT_THAT(namesIn(folder), ElementsAre("archive-\xFD.txt", "firmware-\xFC.hex",
+                                             "site-\xFF.json", "traffic-\xFE.txt"))
+        << "no file of another name";
+}
+
+// The record asked for is incomplete when the traffic file stops taking lines (a full
+// disk): the run goes on, says so once, and ends with status 2.
+TEST_F(CliOnPanel, TrafficFileThatStopsTakingLinesEndsWithStatus2) {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("traffic.txt").toStdString();
+    // Room for the port's lock file and the status request's line, not for its answer's.
+    constexpr rlim_t DiskRoom = 250;
+    const CliRun run =
+        runCli({"--port", panel.portPath(), "--traffic-file", file, "status"}, DiskRoom);
+    EXPECT_EQ(run.exit, 2);
+    EXPECT_THAT(run.out, SizeIs(16 + 9 + 1)) << "the status was read";
+    EXPECT_THAT(run.err, ElementsAre("tarem-cli: the traffic file " + file +
+                                     " cannot be written: File too large"));
 }
 
 } // namespace

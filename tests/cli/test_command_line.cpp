@@ -47,6 +47,8 @@ TEST(CommandLine, VerbWordsAndFlagsAreParsedByTheVerbsTable) {
         {{"address", "247"}, {247}},
         {{"panel-baud", "1200"}, {0}},
         {{"ports"}, {}},
+        {{"backup", "site.json", "--force"}, {0, 1}},
+        {{"archive", "download", "a.txt", "--force"}, {3, 0, 1}},
     };
     for (const Case& c : cases) {
         const auto parsed = parse(c.words);
@@ -83,6 +85,16 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {{"loop", "arm", "3", "4"}, "loop: unexpected '4'"},
         {{"address", "-1"}, "NEW must be a number from 1 to 247"},
         {{"panel-baud", "115200"}, "'115200' is not one of 1200|"},
+        // An option's value given twice: which one was meant is not known.
+        {{"--port", "ttyUSB0", "status", "--port", "ttyUSB1"}, "--port is given more than once"},
+        {{"--baud", "9600", "--baud", "9600", "status"}, "--baud is given more than once"},
+        {{"--address", "1", "--address", "2", "status"}, "--address is given more than once"},
+        {{"--traffic-file", "a", "--traffic-file", "b", "status"},
+         "--traffic-file is given more than once"},
+        // An empty word names no file.
+        {{"upgrade", ""}, "upgrade: FILE is empty"},
+        {{"restore", ""}, "restore: FILE is empty"},
+        {{"backup", ""}, "backup: FILE is empty"},
     };
     for (const Case& c : cases) {
         const auto parsed = parse(c.words);

@@ -17,6 +17,13 @@ TEST(Outcome, ResultLineIsTheLastMessageLineOfTheExchange) {
     // An answer of an unknown function writes no message line: its answer stands for it.
     EXPECT_EQ(ResultLine(std::vector<std::string>{"TX : F7 03 ", "RX : F7 04 00 00 00 "}),
               "RX : F7 04 00 00 00 ");
+    // A port error and the line of its reason: the error says how the exchange ended.
+    const std::string port = std::string(link::msg::PortOpenError) + "ttyUSB0";
+    const std::string reason = "   : Permission denied";
+    const std::string result = ResultLine(std::vector<std::string>{"TX : F7 03 ", port, reason});
+    EXPECT_EQ(result, port + "\n" + reason);
+    EXPECT_EQ(Judge(result, true), Outcome::LocalFailure);
+    EXPECT_EQ(ResultLine(std::vector<std::string>{port}), port);
 }
 
 TEST(Outcome, EachResultLineStandsForItsExitStatus) {

@@ -88,7 +88,7 @@ TEST_F(ArchiveDownloadOverPty, PanelGoneMidwayLeavesEveryLineReadSoFar) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return fileLines().size() >= 4 + 100; }, DownloadLimitMs));
     panel.kill();
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, DownloadLimitMs));
-    EXPECT_THAT(form.frame.TeMemo1.lines().back(), StartsWith("   : ОШИБКА ОТКРЫТИЯ ПОРТА "));
+    EXPECT_THAT(form.frame.TeMemo1.lines().end()[-2], StartsWith("   : ОШИБКА ОТКРЫТИЯ ПОРТА "));
     EXPECT_EQ(form.archive.File_ButtA.caption(), "АРХИВ : СКАЧАТЬ В ФАЙЛ");
 
     const auto lines = fileLines();

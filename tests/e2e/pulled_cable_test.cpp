@@ -126,7 +126,11 @@ TEST(PulledCable, PanelKilledMidOperationEndsItAndAnotherPortWorksAgain) {
         panel->kill();
 
         ASSERT_TRUE(w.waitForIdle()) << "the operation never ended";
-        EXPECT_EQ(w.form.frame.TeMemo1.lines().back(), s.endLine + pulled);
+        // The port error line, then (unless the upgrade, whose own line ends it) the reason.
+        const auto& shown = w.form.frame.TeMemo1.lines();
+        EXPECT_TRUE(shown.back() == s.endLine + pulled ||
+                    (shown.size() >= 2 && shown.end()[-2] == s.endLine + pulled))
+            << shown.back();
         EXPECT_TRUE(w.usable());
         EXPECT_EQ(w.port.baudRate(), 9600U) << "the window's baud rate is back";
         EXPECT_EQ(w.form.connection.TeSpinEdit1.value(), w.form.link.state.DeviceAddress);
@@ -207,7 +211,7 @@ TEST(PulledCable, AdapterWhoseDeviceNodeGoesIsDroppedFromThePortList) {
     pulledPanel->kill();
 
     ASSERT_TRUE(w.waitForIdle()) << "polling never ended";
-    EXPECT_EQ(w.form.frame.TeMemo1.lines().back(), PortError + pulled.toStdString());
+    EXPECT_EQ(w.form.frame.TeMemo1.lines().end()[-2], PortError + pulled.toStdString());
     EXPECT_TRUE(w.usable());
 
     // The menu holds the pulled port until the menu is opened again: its item only reports.
@@ -217,7 +221,7 @@ TEST(PulledCable, AdapterWhoseDeviceNodeGoesIsDroppedFromThePortList) {
     }
     w.form.status.BUTT_A1.click();
     ASSERT_TRUE(w.waitForIdle());
-    EXPECT_EQ(w.form.frame.TeMemo1.lines().back(), PortError + pulled.toStdString());
+    EXPECT_EQ(w.form.frame.TeMemo1.lines().end()[-2], PortError + pulled.toStdString());
     EXPECT_TRUE(w.usable());
 
     w.lister.ports = folder.listPorts();

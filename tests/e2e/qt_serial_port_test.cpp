@@ -252,22 +252,22 @@ TEST_F(QtSerialPortOverPty, LineIsEightNOneWithoutFlowControlAndRateChangesWhile
 
 // A port another program holds is told apart from one that cannot be opened at all: the
 // first may be free again a moment later.
-TEST_F(QtSerialPortOverPty, APortHeldByAnotherIsBusyAndAMissingOneIsNot) {
+TEST_F(QtSerialPortOverPty, APortHeldByAnotherIsBusyAndAMissingOneIsSomethingElse) {
     ASSERT_TRUE(port.open());
     qt::QtSerialPort other;
     other.setPortName(path_);
     EXPECT_FALSE(other.open());
-    EXPECT_TRUE(other.openFailedBusy()) << other.errorString();
+    EXPECT_EQ(other.openFailure(), link::SerialPort::OpenFailure::Busy) << other.errorString();
 
     port.close();
     EXPECT_TRUE(other.open());
-    EXPECT_FALSE(other.openFailedBusy());
+    EXPECT_EQ(other.openFailure(), link::SerialPort::OpenFailure::None);
     other.close();
 
     qt::QtSerialPort missing;
     missing.setPortName("/dev/tarem-no-such-port");
     EXPECT_FALSE(missing.open());
-    EXPECT_FALSE(missing.openFailedBusy());
+    EXPECT_EQ(missing.openFailure(), link::SerialPort::OpenFailure::Other);
 }
 
 } // namespace

@@ -84,8 +84,9 @@ TEST_F(PanelOverPty, MissingPortIsReportedAsAPortError) {
 
     EXPECT_FALSE(sendStatusRead());
 
-    EXPECT_EQ(memo.lines().back(),
+    EXPECT_EQ(memo.lines().end()[-2],
               std::string(link::msg::PortOpenError) + "/dev/tarem-no-such-port");
+    EXPECT_EQ(memo.lines().back(), "   : " + port.errorString()) << "the system's reason";
     EXPECT_FALSE(port.errorString().empty());
     EXPECT_FALSE(port.isOpen());
     EXPECT_FALSE(link.Timer_Rx.running());
@@ -107,7 +108,7 @@ TEST_F(PanelOverPty, PanelKilledMidExchangeEndsInTimeOut) {
 
     // The pty went with the panel: the next request reports the port, and nothing hangs.
     EXPECT_FALSE(sendStatusRead());
-    EXPECT_THAT(memo.lines().back(), StartsWith(std::string(link::msg::PortOpenError)));
+    EXPECT_THAT(memo.lines().end()[-2], StartsWith(std::string(link::msg::PortOpenError)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "firmware/firmware_upgrade.h"
 #include "link/crc16.h"
+#include "link/traffic_recorder.h"
 #include "support/connection_fixture.h"
 
 #include <gmock/gmock.h>
@@ -327,4 +328,43 @@ TEST(FirmwareUpgrade, AnAcknowledgementSentTwiceIsNeverTakenForTheNextFrames) {
         EXPECT_EQ(frames, expectedFrames(0));
         expectAssembled(u.panel, file);
     }
+}
+
+// The upgrade leaves a trace in the record of the traffic (the traffic file): its start,
+// every failed frame and its end, while the window's log shows only its closing lines.
+TEST(FirmwareUpgrade, TheRecordKeepsTheStartEveryFailedFrameAndTheEnd) {
+    struct Recorded {
+        explicit Recorded(link::Link& link)
+            : recorder(link, nullptr, [this](std::string_view l) {
+                  if (l.starts_with("UPGRADE ")) {
+                      lines.emplace_back(l);
+                  }
+              }) {}
+        std::vector<std::string> lines;
+        link::TrafficRecorder recorder;
+    };
+    Upgrade u;
+    const Recorded record(u.link);
+    u.panel.setBootloaderSilent(1);
+    u.choose(imageFile(61542));
+    ASSERT_TRUE(u.loop.advanceUntil([&] { return u.line.requests().size() == 12; }, 10'000));
+    u.panel.setBootloaderTrailingByte(1);
+    ASSERT_TRUE(u.runToIdle(60'000));
+    EXPECT_THAT(record.lines,
+                ElementsAre("UPGRADE START : /opt/tarem/new.hex, 61542 bytes, 129 frames",
+                            "UPGRADE FRAME 0 (flash block 0) : NO ANSWER",
+                            "UPGRADE FRAME 10 (flash block 10) : NOT ACKNOWLEDGED: 07 A5 00",
+                            "UPGRADE END : OK, 129 frames acknowledged"));
+    EXPECT_THAT(u.frame.TeMemo1.lines(), ElementsAre("   : firmware upgrade...", "   : OK.",
+                                                     "   : Активный интерфейс -> RS-485",
+                                                     "   : Порт COM1 больше недоступен."));
+
+    Upgrade gone;
+    const Recorded goneRecord(gone.link);
+    gone.panel.setBootloaderSilent(6);
+    gone.choose(imageFile(61442));
+    ASSERT_TRUE(gone.runToIdle(60'000));
+    ASSERT_EQ(goneRecord.lines.size(), 8U);
+    EXPECT_EQ(goneRecord.lines.back(),
+              "UPGRADE END : ABANDONED AT FRAME 0 (flash block 0) AFTER 6 FAILURES");
 }

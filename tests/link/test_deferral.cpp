@@ -167,7 +167,7 @@ TEST(Sequencer, StepThatCannotSendEndsTheOperationThroughItsEndRoutine) {
     f.loop.advance(20);
     EXPECT_EQ(f.link.state.OperationMode, 0);
     EXPECT_TRUE(f.ended);
-    EXPECT_EQ(f.lines().back(), "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
+    EXPECT_EQ(f.lines().end()[-2], "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
     f.loop.advance(5000);
     EXPECT_EQ(f.port.written.size(), 0U);
 }

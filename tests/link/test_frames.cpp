@@ -84,7 +84,38 @@ TEST(TrafficLog, PortThatCannotOpenLeavesRequestPlaceholderAndErrorInBlue) {
     f.port.failOpen = true;
     EXPECT_FALSE(f.link.SendWriteRegister(33, 0xAA55));
     EXPECT_EQ(f.lines(), (std::vector<std::string>{"TX : F7 06 00 21 AA 55 73 C9 ",
-                                                   "RX :", "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM3"}));
+                                                   "RX :", "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM3",
+                                                   "   : No such file or directory"}));
     EXPECT_EQ(f.memo.color(), ui::Blue);
     EXPECT_FALSE(f.link.Timer_Rx.running());
+}
+
+// The port error line stays as it is; the line after it gives the system's reason, and
+// says what to do when the user may not open the port or another program holds it.
+TEST(TrafficLog, APortErrorIsFollowedByTheSystemsReasonAndWhatToDo) {
+    using Failure = link::SerialPort::OpenFailure;
+    struct Case {
+        std::string reason;
+        Failure failure;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"No such file or directory", Failure::Other, {"   : No such file or directory"}},
+        {"Permission denied",
+         Failure::NoPermission,
+         {"   : Permission denied -> нет прав на порт: добавьте пользователя в группу dialout "
+          "(sudo usermod -aG dialout $USER) и войдите в систему заново"}},
+        {"Permission error while locking the device",
+         Failure::Busy,
+         {"   : Permission error while locking the device -> порт занят другой программой"}},
+        {"", Failure::None, {}},
+    };
+    for (const Case& c : cases) {
+        ui::Memo memo{"TeMemo1", nullptr};
+        link::TrafficLog log(memo);
+        log.portOpenError("ttyUSB0", c.reason, c.failure);
+        std::vector<std::string> expected{"   : ОШИБКА ОТКРЫТИЯ ПОРТА ttyUSB0"};
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(memo.lines(), expected) << c.reason;
+    }
 }

@@ -63,16 +63,17 @@ TEST(TrafficRecorder, EveryExchangeOfTheSessionIsKeptWhileThePaneShowsOnlyTheLas
     EXPECT_FALSE(f.link.SendWriteRegister(32, 0xA55A));
 
     EXPECT_THAT(f.lines(), ElementsAre("TX : F7 06 00 20 A5 5A 67 FD ",
-                                       "RX :", "   : ОШИБКА ОТКРЫТИЯ ПОРТА ttyUSB9"));
-    EXPECT_THAT(
-        f.record,
-        ElementsAre("2026-03-14 09:26:53.000 TX : F7 06 00 21 AA 55 73 C9 ",
-                    "2026-03-14 09:26:53.500 RX :", "2026-03-14 09:26:53.500    : TIME OUT.",
-                    "2026-03-14 09:26:53.505 RX : F7 06 00 21 AA 55 73 C9 ",
-                    "2026-03-14 09:26:53.505    : ОК.",
-                    "2026-03-14 09:26:53.505 TX : F7 06 00 20 A5 5A 67 FD ",
-                    "2026-03-14 09:26:53.505 RX :",
-                    "2026-03-14 09:26:53.505    : ОШИБКА ОТКРЫТИЯ ПОРТА ttyUSB9"));
+                                       "RX :", "   : ОШИБКА ОТКРЫТИЯ ПОРТА ttyUSB9",
+                                       "   : No such file or directory"));
+    EXPECT_THAT(f.record, ElementsAre("2026-03-14 09:26:53.000 TX : F7 06 00 21 AA 55 73 C9 ",
+                                      "2026-03-14 09:26:53.500 RX :",
+                                      "2026-03-14 09:26:53.500    : TIME OUT.",
+                                      "2026-03-14 09:26:53.505 RX : F7 06 00 21 AA 55 73 C9 ",
+                                      "2026-03-14 09:26:53.505    : ОК.",
+                                      "2026-03-14 09:26:53.505 TX : F7 06 00 20 A5 5A 67 FD ",
+                                      "2026-03-14 09:26:53.505 RX :",
+                                      "2026-03-14 09:26:53.505    : ОШИБКА ОТКРЫТИЯ ПОРТА ttyUSB9",
+                                      "2026-03-14 09:26:53.505    : No such file or directory"));
 }
 
 TEST(TrafficRecorder, WithoutAClockTheLinesAreThePanesOwn) {

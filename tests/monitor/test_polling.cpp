@@ -177,7 +177,7 @@ TEST(Polling, PortFailureEndsPollingAndRestoresTheWindow) {
         f.loop.advance(1000);
 
         expectPolling(f, false);
-        EXPECT_EQ(f.log().back(), "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
+        EXPECT_EQ(f.log().end()[-2], "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
         EXPECT_EQ(f.link.state.ControlUpdateGuard, 0);
         EXPECT_EQ(f.link.state.RequestKind, 0);
         EXPECT_FALSE(f.link.Timer_Programm.running());

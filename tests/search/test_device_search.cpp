@@ -253,7 +253,8 @@ TEST(DeviceSearch, APortThatFailsMidScanEndsItWithTheWindowRestored) {
     s.loop.advance(1000);
     EXPECT_EQ(s.link.state.OperationMode, link::mode::Idle);
     EXPECT_TRUE(s.windowRestored());
-    EXPECT_EQ(s.frame.TeMemo1.lines().back(), "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
+    EXPECT_EQ(s.frame.TeMemo1.lines().end()[-2], "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
+    EXPECT_EQ(s.frame.TeMemo1.lines().back(), "   : Input/output error");
     EXPECT_EQ(s.line.requests().size(), 4U);
 }
 

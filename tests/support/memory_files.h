@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,8 @@
 namespace tarem::test {
 
 // A file system held in memory. A path that is not there reads as missing; a path in
-// `unreadable` fails with its error text, one in `uncreatable` cannot be created. `files`
+// `unreadable` fails with its error text, one in `uncreatable` cannot be created, and one in
+// `special` is there but no regular file (a FIFO, a folder), never opened. `files`
 // holds what has reached the disk: bytes appended to an open file show there only after
 // a flush or the close, so a test sees what a killed program would leave. The disk takes
 // `spaceLeft` more bytes; an append beyond that fails and writes nothing.
@@ -26,6 +28,7 @@ public:
     std::map<std::string, std::vector<std::uint8_t>> files;
     std::map<std::string, std::string> unreadable;
     std::map<std::string, std::string> uncreatable;
+    std::set<std::string> special;
     std::size_t spaceLeft = std::numeric_limits<std::size_t>::max();
     std::string exeDir = "/opt/tarem";
     int openFiles = 0;
@@ -41,18 +44,29 @@ public:
         files[path] = std::vector<std::uint8_t>(text.begin(), text.end());
     }
 
-    std::optional<std::vector<std::uint8_t>> readFile(const std::string& path,
-                                                      std::string& error) override {
-        if (const auto it = unreadable.find(path); it != unreadable.end()) {
-            error = it->second;
-            return std::nullopt;
+    ui::FileKind kind(const std::string& path) override {
+        if (special.contains(path)) {
+            return ui::FileKind::Other;
         }
-        const auto it = files.find(path);
-        if (it == files.end()) {
-            error = MissingError;
-            return std::nullopt;
+        return files.contains(path) || unreadable.contains(path) ? ui::FileKind::Regular
+                                                                 : ui::FileKind::Absent;
+    }
+
+    ui::FileContents readFile(const std::string& path, std::size_t maxSize) override {
+        ui::FileContents result;
+        if (special.contains(path)) {
+            result.error = ui::NotRegularFileError;
+        } else if (const auto it = unreadable.find(path); it != unreadable.end()) {
+            result.error = it->second;
+        } else if (const auto file = files.find(path); file == files.end()) {
+            result.error = MissingError;
+        } else if (file->second.size() > maxSize) {
+            result.tooLarge = true;
+            result.error = ui::TooLargeError;
+        } else {
+            result.bytes = file->second;
         }
-        return it->second;
+        return result;
     }
     std::string executableDir() const override { return exeDir; }
 
@@ -60,6 +74,10 @@ public:
                                                std::string& error) override {
         if (const auto it = uncreatable.find(path); it != uncreatable.end()) {
             error = it->second;
+            return nullptr;
+        }
+        if (special.contains(path)) {
+            error = ui::NotRegularFileError;
             return nullptr;
         }
         files[path].clear();
