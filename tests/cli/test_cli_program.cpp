@@ -8,6 +8,7 @@
 #include "link/traffic_log.h"
 #include "sim/panel_simulator.h"
 #include "sim/sample_archive.h"
+#include "support/folder_names.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -195,20 +196,7 @@ std::string makeHugeFile(const QTemporaryDir& dir, const char* name) {
                                                                      : std::string();
 }
 
-// The names in a folder as the system keeps them, sorted.
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..") {
-                names.emplace_back(e->d_name);
-            }
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::namesIn;
 
 // A backup's settings: everything but when and from which panel it was made.
 QJsonObject backupSettings(const std::string& path) {

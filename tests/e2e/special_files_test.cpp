@@ -5,6 +5,7 @@
 #include "e2e/pty_window.h"
 #include "link/port_discovery.h"
 #include "platform/traffic_file.h"
+#include "support/folder_names.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -113,20 +114,7 @@ void writeText(const std::string& path, const std::string& text) {
     ::close(fd);
 }
 
-// The names in a folder as the system keeps them, sorted.
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..") {
-                names.emplace_back(e->d_name);
-            }
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::namesIn;
 
 class SpecialFiles : public ::testing::Test {
 protected:
