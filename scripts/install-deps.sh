@@ -12,7 +12,7 @@ packages=(
   mbpoll
   clang libclang-rt-14-dev
   dpkg-dev file
-  xvfb xauth
+  xvfb xauth openbox
 )
 
 missing=()

@@ -150,6 +150,8 @@ public:
 
 private:
     void syncContent() override;
+    // Shows the next (1) or the previous (-1) page the user can choose.
+    void showNeighbour(int step);
     ui::PageControl& model_;
     QTabWidget* tabs_;
     std::map<const ui::Control*, QWidget*> pageWidgets_;

@@ -1,15 +1,18 @@
 // Views of the controls the user picks a value in: drop-down lists and spin edits.
 
+#include "qt/combo_box.h"
 #include "qt/control_views.h"
 #include "qt/spin_box.h"
+#include "qt/wheel_focus.h"
 
 #include <QComboBox>
 
 namespace tarem::qt {
 
 ComboBoxView::ComboBoxView(ui::ComboBox& combo, QWidget* parent)
-    : ControlView(combo, new QComboBox(parent)), model_(combo),
+    : ControlView(combo, new ComboBox(parent)), model_(combo),
       combo_(static_cast<QComboBox*>(widget())) {
+    TakeWheelOnlyWithFocus(*combo_);
     QObject::connect(combo_, &QComboBox::activated, context(), [this](int index) {
         model_.setItemIndex(index);
         sync();
@@ -30,6 +33,7 @@ void ComboBoxView::syncContent() {
 
 SpinEditView::SpinEditView(ui::SpinEdit& spin, QWidget* parent)
     : ControlView(spin, new SpinBox(parent)), model_(spin), spin_(static_cast<SpinBox*>(widget())) {
+    TakeWheelOnlyWithFocus(*spin_);
     QObject::connect(spin_, &QSpinBox::valueChanged, context(), [this](int value) {
         model_.setValue(value);
         sync();

@@ -27,20 +27,26 @@
 namespace {
 
 constexpr const char* Usage =
-    R"(Usage: tarem-service [--demo] [--traffic-file FILE] [--screenshot DIR]
+    R"(Usage: tarem-service [--port NAME] [--demo] [--traffic-file FILE] [--screenshot DIR]
 
+  --port NAME          start on the serial port NAME, listed first under Connection -> Port:
+                       a system name (ttyUSB0) or the path of any serial device, a
+                       pseudo-terminal included (/dev/serial/by-id/..., /dev/pts/3)
   --demo               start a simulated panel (tarem-panel-sim) on a pseudo-terminal and
-                       select its port, to try the tool without a panel
+                       select its port (unless --port names another), to try the tool
+                       without a panel
   --traffic-file FILE  append every request and answer of the session to FILE, each line
                        with the date and time, written at once (to send in a field problem)
   --screenshot DIR     render every page to DIR/<n>-<page>.png without a display, then exit
-                       (in demo mode after a first status read)
+                       (after a first status read when a panel is on the line: --demo or
+                       --port)
   --help               show this text
   --version            show the program's version
 )";
 
 struct Options {
     bool demo = false;
+    std::optional<std::string> port;
     std::optional<std::string> screenshotDir;
     std::optional<std::string> trafficFile;
 };
@@ -51,6 +57,13 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
         const std::string_view arg = argv[i];
         if (arg == "--demo") {
             options.demo = true;
+        } else if (arg == "--port") {
+            if (i + 1 == argc || *argv[i + 1] == '\0') {
+                std::fprintf(stderr, "tarem-service: --port needs a port name\n\n%s", Usage);
+                exitCode = 2;
+                return std::nullopt;
+            }
+            options.port = argv[++i];
         } else if (arg == "--screenshot") {
             if (i + 1 == argc) {
                 std::fprintf(stderr, "tarem-service: --screenshot needs a folder\n\n%s", Usage);
@@ -154,10 +167,18 @@ int main(int argc, char** argv) {
             }
         }
     }
-    link::PortLister& ports = demoPorts ? static_cast<link::PortLister&>(*demoPorts)
-                                        : static_cast<link::PortLister&>(systemPorts);
+    link::PortLister* ports = demoPorts ? static_cast<link::PortLister*>(demoPorts.get())
+                                        : static_cast<link::PortLister*>(&systemPorts);
+    // The port given on the command line is listed first, whatever the system lists (it never
+    // lists a pseudo-terminal), and is the current port, so the port menu marks it.
+    std::unique_ptr<qt::DemoPortLister> givenPorts;
+    if (options->port) {
+        givenPorts = std::make_unique<qt::DemoPortLister>(*ports, *options->port);
+        ports = givenPorts.get();
+        port.setPortName(*options->port);
+    }
 
-    app::TForm1 form(loop, port, app::Services{clock, dialogs, files, ports});
+    app::TForm1 form(loop, port, app::Services{clock, dialogs, files, *ports});
     std::optional<link::TrafficRecorder> record;
     if (options->trafficFile) {
         record.emplace(form.link, &clock,
@@ -173,7 +194,7 @@ int main(int argc, char** argv) {
             std::string error;
             const bool saved =
                 qt::SaveScreenshots(window, form, QString::fromStdString(*options->screenshotDir),
-                                    demoPorts != nullptr, error);
+                                    demoPorts != nullptr || options->port.has_value(), error);
             if (!saved) {
                 std::fprintf(stderr, "tarem-service: %s\n", error.c_str());
             }

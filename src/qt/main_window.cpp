@@ -44,7 +44,16 @@ MainWindow::~MainWindow() {
 
 void MainWindow::start() {
     const QScreen* screen = this->screen();
-    start(screen != nullptr ? screen->geometry().height() : ui::WindowFrame::ClientHeight * 2);
+    if (screen == nullptr) {
+        start(ui::WindowFrame::ClientHeight * 2);
+        return;
+    }
+    // The model keeps ScreenReserve pixels of the screen's height for the desktop's own bars,
+    // not knowing them. The window system knows them: the free part of the screen leaves out
+    // its panels and docks, and may leave out nothing. The model is given the height whose
+    // reserve leaves exactly that free part, so the whole window fits it and scrolls only
+    // when it must.
+    start(screen->availableGeometry().height() + app::TForm1::ScreenReserve);
 }
 
 void MainWindow::start(int screenHeight) {

@@ -21,7 +21,8 @@ public:
 
     // Runs the window model's creation steps for the screen the window opens on, then
     // fixes the window's size (scrolling when the whole window, frame and menu bar
-    // included, is too high for the screen) and centres it.
+    // included, is too high for the part of the screen the desktop leaves free) and centres
+    // it there.
     void start();
     // Runs the creation steps for a screen of the given height.
     void start(int screenHeight);

@@ -1,6 +1,10 @@
 #include "qt/control_views.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace tarem::qt {
 
@@ -21,6 +25,31 @@ PageControlView::PageControlView(ui::PageControl& pages, QWidget* parent)
         }
         sync();
     });
+    // Ctrl+PageDown and Ctrl+PageUp show the next and the previous page, as Ctrl+Tab and
+    // Ctrl+Shift+Tab do. As the window's shortcuts they come before the focused control, which
+    // would otherwise take them for PageDown and PageUp and step its value: a drop-down on a
+    // page of settings then writes the value it stepped to, to the panel.
+    for (const auto& [key, step] :
+         {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), tabs_);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, context(),
+                         [this, step = step] { showNeighbour(step); });
+    }
+}
+
+void PageControlView::showNeighbour(int step) {
+    // The next tab the user can choose, round past the ends; the model takes the choice as
+    // it takes a click on that tab.
+    const int count = tabs_->count();
+    int index = tabs_->currentIndex();
+    for (int tried = 1; tried < count; ++tried) {
+        index = (index + step + count) % count;
+        if (tabs_->isTabVisible(index) && tabs_->isTabEnabled(index)) {
+            tabs_->setCurrentIndex(index);
+            return;
+        }
+    }
 }
 
 QWidget* PageControlView::childParent(ui::Control& child) {

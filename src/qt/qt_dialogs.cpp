@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace tarem::qt {
@@ -14,9 +15,20 @@ QString fromUtf8(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// The folder a dialog opens in: the one asked for, unless the user cannot write into it, as
+// into the program's own folder once installed (/usr/bin); the user's home folder then, so
+// that a file saved where the dialog opened can be written.
+QString startFolder(const QString& dir) {
+    if (dir.isEmpty()) {
+        return dir;
+    }
+    const QFileInfo folder(dir);
+    return folder.isDir() && folder.isWritable() ? dir : QDir::homePath();
+}
+
 // The initial folder with the preset file name, as QFileDialog takes them.
 QString startPath(const ui::FileDialogRequest& request) {
-    const QString dir = fromUtf8(request.initialDir);
+    const QString dir = startFolder(fromUtf8(request.initialDir));
     const QString name = fromUtf8(request.fileName);
     if (dir.isEmpty()) {
         return name;

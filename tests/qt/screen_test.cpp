@@ -12,7 +12,9 @@
 #include "ui/virtual_event_loop.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,8 +40,35 @@ protected:
         lister.ports = std::vector<std::string>{"ttyUSB0"};
         window.start();
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50); // a window manager's frame, if any, and the fit that follows it
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, FrameTimeoutMs));
+        if (qEnvironmentVariableIsSet("TAREM_WINDOW_MANAGER")) {
+            // The window manager frames the window once it is shown, and the window fits
+            // itself to that frame.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [this] {
+                    return window.windowHandle()->frameMargins().top() > 0 &&
+                           freeArea().contains(window.frameGeometry());
+                },
+                FrameTimeoutMs))
+                << "framed: " << window.windowHandle()->frameMargins().top() << ", "
+                << text(window.frameGeometry()) << " on " << text(freeArea());
+        }
+    }
+
+    // A loaded machine may take long to start a window manager and frame a window.
+    static constexpr int FrameTimeoutMs = 60000;
+
+    // The part of the screen the desktop leaves to windows.
+    QRect freeArea() const { return window.screen()->availableGeometry(); }
+    static std::string text(const QRect& r) {
+        return QStringLiteral("%1x%2%3%4%5%6")
+            .arg(r.width())
+            .arg(r.height())
+            .arg(r.x() < 0 ? "" : "+")
+            .arg(r.x())
+            .arg(r.y() < 0 ? "" : "+")
+            .arg(r.y())
+            .toStdString();
     }
 
     // The widgets of the window model's controls that the model shows on the page shown.
@@ -104,14 +133,17 @@ protected:
 };
 
 TEST_F(ScreenTest, TheWholeWindowIsOnTheScreenAndEveryControlCanBeScrolledTo) {
-    const QRect screen = window.screen()->geometry();
+    // The whole window, frame included, within the part of the screen left to windows.
+    const QRect screen = freeArea();
     const QRect outer = window.frameGeometry();
-    EXPECT_TRUE(screen.contains(outer)) << screenLabel(*window.screen()).toStdString();
-    EXPECT_LE(outer.height(), screen.height() - app::TForm1::ScreenReserve);
+    EXPECT_TRUE(screen.contains(outer)) << screenLabel(*window.screen()).toStdString() << ": "
+                                        << text(outer) << " on " << text(screen);
     // Scrolling exactly when the whole window would not fit.
     const int wholeHeight = window.menuBar()->height() + ui::WindowFrame::ClientHeight +
                             (outer.height() - window.height());
-    EXPECT_EQ(form.scrollable(), screen.height() - app::TForm1::ScreenReserve < wholeHeight);
+    EXPECT_EQ(form.scrollable(), screen.height() < wholeHeight)
+        << "the whole window is " << wholeHeight << " high";
+    EXPECT_EQ(window.scrollArea()->verticalScrollBar()->isVisible(), form.scrollable());
 
     QScrollArea* scroll = window.scrollArea();
     QWidget* viewport = scroll->viewport();
@@ -172,6 +204,33 @@ TEST_F(ScreenTest, NoTextIsCut) {
     auto* tabs = window.content()->findChild<QTabWidget*>("TePageControl1");
     ASSERT_NE(tabs, nullptr);
     EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->width()) << "the page tabs";
+}
+
+// An open drop-down list is at least as wide as its widest entry, however narrow the closed
+// list is.
+TEST_F(ScreenTest, EveryDropDownListShowsItsLongestEntryWhole) {
+    int lists = 0;
+    for (ui::TabSheet* page : pages()) {
+        show(*page);
+        for (QWidget* w : shownControls()) {
+            auto* combo = qobject_cast<QComboBox*>(w);
+            if (combo == nullptr) {
+                continue;
+            }
+            ++lists;
+            combo->showPopup();
+            QAbstractItemView* list = combo->view();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window(), FrameTimeoutMs));
+            for (int row = 0; row < combo->count(); ++row) {
+                EXPECT_LE(list->sizeHintForIndex(list->model()->index(row, 0)).width(),
+                          list->viewport()->width())
+                    << page->name() << ": " << combo->objectName().toStdString() << ": "
+                    << combo->itemText(row).toStdString();
+            }
+            combo->hidePopup();
+        }
+    }
+    EXPECT_GT(lists, 128) << "the loops' attributes and the baud rate";
 }
 
 } // namespace
