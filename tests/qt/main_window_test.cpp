@@ -4,6 +4,7 @@
 #include "qt/log_view.h"
 #include "qt/main_window.h"
 #include "qt/status_bar_widget.h"
+#include "scripted_window.h"
 #include "support/fixed_port_lister.h"
 #include "support/memory_files.h"
 #include "support/scripted_dialogs.h"
@@ -35,7 +36,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected test::ScriptedWindow {
 protected:
     MainWindowTest() { lister.ports = std::vector<std::string>{"ttyS7", "ttyUSB0"}; }
 
@@ -46,11 +47,6 @@ protected:
         QTest::sendKeyEvent(QTest::Press, &window, key, text, Qt::AltModifier);
         QTest::sendKeyEvent(QTest::Release, &window, key, text, Qt::AltModifier);
     }
-    template <class W> W* widget(const char* name) {
-        W* w = window.content()->findChild<W*>(QString::fromUtf8(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     QStringList portItems() {
         QStringList items;
         if (QMenu* menu = window.menuBar()->findChild<QAction*>("PORT1")->menu()) {
@@ -60,15 +56,6 @@ protected:
         }
         return items;
     }
-
-    ui::VirtualEventLoop loop;
-    test::ScriptedPort port;
-    ui::FixedClock clock;
-    test::ScriptedDialogs dialogs;
-    test::MemoryFiles files;
-    test::FixedPortLister lister;
-    app::TForm1 form{loop, port, app::Services{clock, dialogs, files, lister}};
-    qt::MainWindow window{form};
 };
 
 TEST_F(MainWindowTest, HasTheModelsPagesCaptionAndFixedSize) {

@@ -5,6 +5,7 @@
 #include "app/tform1.h"
 #include "qt/captions.h"
 #include "qt/main_window.h"
+#include "scripted_window.h"
 #include "support/fixed_port_lister.h"
 #include "support/memory_files.h"
 #include "support/scripted_dialogs.h"
@@ -34,7 +35,7 @@
 namespace tarem {
 namespace {
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public ::testing::Test, protected test::ScriptedWindow {
 protected:
     ScreenTest() {
         lister.ports = std::vector<std::string>{"ttyUSB0"};
@@ -121,15 +122,6 @@ protected:
             QDir(dir).filePath(screenLabel(*window.screen()) + "-" + name + ".png");
         EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
     }
-
-    ui::VirtualEventLoop loop;
-    test::ScriptedPort port;
-    ui::FixedClock clock;
-    test::ScriptedDialogs dialogs;
-    test::MemoryFiles files;
-    test::FixedPortLister lister;
-    app::TForm1 form{loop, port, app::Services{clock, dialogs, files, lister}};
-    qt::MainWindow window{form};
 };
 
 TEST_F(ScreenTest, TheWholeWindowIsOnTheScreenAndEveryControlCanBeScrolledTo) {

@@ -3,6 +3,7 @@
 
 #include "app/tform1.h"
 #include "qt/main_window.h"
+#include "scripted_window.h"
 #include "support/fixed_port_lister.h"
 #include "support/memory_files.h"
 #include "support/scripted_dialogs.h"
@@ -31,7 +32,7 @@
 namespace tarem {
 namespace {
 
-class WindowInputTest : public ::testing::Test {
+class WindowInputTest : public ::testing::Test, protected test::ScriptedWindow {
 protected:
     WindowInputTest() {
         lister.ports = std::vector<std::string>{"ttyUSB0"};
@@ -40,12 +41,6 @@ protected:
         window.start(700);
         window.show();
         QApplication::setActiveWindow(&window);
-    }
-
-    template <class W> W* widget(const std::string& name) {
-        W* w = window.content()->findChild<W*>(QString::fromStdString(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
     }
 
     // Shows the page once what runs has ended, and lets the page's show action end (no panel
@@ -95,15 +90,6 @@ protected:
     }
 
     int scrolled() const { return window.scrollArea()->verticalScrollBar()->value(); }
-
-    ui::VirtualEventLoop loop;
-    test::ScriptedPort port;
-    ui::FixedClock clock;
-    test::ScriptedDialogs dialogs;
-    test::MemoryFiles files;
-    test::FixedPortLister lister;
-    app::TForm1 form{loop, port, app::Services{clock, dialogs, files, lister}};
-    qt::MainWindow window{form};
 };
 
 // A loop's attribute, the panel's baud rate, and the two addresses of the link settings.
