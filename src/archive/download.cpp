@@ -60,7 +60,7 @@ void ArchivePage::startDownload() {
 std::uint8_t ArchivePage::DecodeDownloadPointers() {
     const auto data = answerData(4);
     if (!data) {
-        return 0; // the pointers are asked for again
+        return 0; // the link has already failed a short answer
     }
     if (!ArchiveFile.isOpen() && !ArchiveFile.create(services_.files, ArchivePath)) {
         finishReading(
@@ -93,9 +93,11 @@ std::uint8_t ArchivePage::DecodeDownloadPointers() {
 
 std::uint8_t ArchivePage::DecodeDownloadBlock() {
     link_.state.ErrorCount = 0;
-    const auto data = answerData(0);
-    if (!data || data->size() % ArchiveRecord::Size != 0) {
-        return 0; // not whole records: the same block is asked for again
+    // The link hands over only whole records, at least one; anything else has already
+    // failed the step.
+    const auto data = answerData(ArchiveRecord::Size);
+    if (!data) {
+        return 0;
     }
     const auto n = static_cast<std::int32_t>(data->size() / ArchiveRecord::Size);
     const std::int32_t before = RecordsLeft;

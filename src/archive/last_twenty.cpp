@@ -69,7 +69,7 @@ void ArchivePage::DecodeLastTwentyPointers() {
 void ArchivePage::DecodeLastTwentyRecord() {
     const auto data = answerData(ArchiveRecord::Size);
     if (!data) {
-        return; // nothing to show: the same record is asked for again
+        return; // the link has already failed a short answer
     }
     link_.state.ErrorCount = 0;
     NextRecord = AdvanceRecord(NextRecord, 1);
