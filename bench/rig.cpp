@@ -32,9 +32,7 @@ Rig::~Rig() {
 }
 
 bool Rig::idle() const {
-    const auto& link = form_->link;
-    return link.state.OperationMode == link::mode::Idle && !link.Timer_Rx.running() &&
-           !link.Timer_Programm.running() && !link.Timer_Wait.running();
+    return form_->link.Idle();
 }
 
 void Rig::checkSoon() {

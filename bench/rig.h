@@ -48,7 +48,8 @@ public:
 
 private:
     void requestLogged() override {}
-    void exchangeEnded() override { checkSoon(); }
+    void exchangeEnded(const link::ExchangeResult&) override {}
+    void linkIdle() override { checkSoon(); }
     void checkSoon();
 
     qt::QtEventLoop loop_;

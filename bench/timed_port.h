@@ -72,10 +72,10 @@ private:
     std::size_t readLength() const override {
         return receiver_ != nullptr ? receiver_->readLength() : 0;
     }
-    void onReadComplete(std::span<const std::uint8_t> bytes) override {
+    void onReadComplete(const CompletedRead& read) override {
         notes_.push_back({Event::Read, Clock::now()});
         if (receiver_ != nullptr) {
-            receiver_->onReadComplete(bytes);
+            receiver_->onReadComplete(read);
         }
     }
     bool answerComplete(std::span<const std::uint8_t> bytes) const override {

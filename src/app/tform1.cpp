@@ -20,10 +20,10 @@ TForm1::TForm1(ui::EventLoop& loop, link::SerialPort& port, Services services)
 void TForm1::FormCreate(int screenHeight) {
     FitToScreen(screenHeight);
 
-    auto& s = link.state;
-    s.ReceivedCount = 0;
-    s.DeviceAddress = 247;
-    s.BaudIndex = 3;
+    link.ClearRequest();
+    link.SetDeviceAddress(247);
+    link.SetBaudIndex(3);
+    const auto& s = link.state;
 
     connection.TeLabel5.setCaption(std::string(link::AddressCaptionPrefix) +
                                    link::FormatZeroPadded(s.DeviceAddress, 3));

@@ -13,10 +13,6 @@ namespace {
 // Number, zone, from-text, arrow, to-text, time, date.
 constexpr std::array<int, ArchivePage::GridColumns> ColumnWidths{48, 76, 140, 28, 140, 66, 84};
 
-std::uint16_t word(std::span<const std::uint8_t> data, std::size_t at) {
-    return static_cast<std::uint16_t>((data[at] << 8U) | data[at + 1]);
-}
-
 } // namespace
 
 ArchivePage::ArchivePage(ui::WindowFrame& frame, link::Link& link,
@@ -53,11 +49,12 @@ void ArchivePage::registerWithLink() {
     using Size = link::AnswerSize;
     constexpr Size ByRegisters{};
     constexpr Size ByRecords{Size::Rule::Records, ArchiveRecord::Size};
-    auto plain = [this](std::uint8_t requestKind, void (ArchivePage::*decoder)(), Size size) {
+    auto plain = [this](std::uint8_t requestKind, void (ArchivePage::*decoder)(const link::Answer&),
+                        Size size) {
         link_.registerReadDecoder(
             requestKind,
-            [this, decoder] {
-                (this->*decoder)();
+            [this, decoder](const link::Answer& answer) {
+                (this->*decoder)(answer);
                 return std::uint8_t{0};
             },
             false, size);
@@ -69,9 +66,12 @@ void ArchivePage::registerWithLink() {
     // The download's decoders keep "ОК." off the log only when the file refused a line, so
     // that the log ends with the reason.
     link_.registerReadDecoder(
-        kind::DownloadPointers, [this] { return DecodeDownloadPointers(); }, true);
+        kind::DownloadPointers,
+        [this](const link::Answer& answer) { return DecodeDownloadPointers(answer); }, true);
     link_.registerReadDecoder(
-        kind::DownloadBlock, [this] { return DecodeDownloadBlock(); }, true, ByRecords);
+        kind::DownloadBlock,
+        [this](const link::Answer& answer) { return DecodeDownloadBlock(answer); }, true,
+        ByRecords);
 
     using link::reg::ArchiveCount;
     using link::reg::ArchiveNewest;
@@ -88,9 +88,17 @@ void ArchivePage::registerWithLink() {
         sendStep(static_cast<std::uint16_t>(NextRecord), ShownRecords, kind::DownloadBlock);
     });
 
-    link_.registerOperation(mode::LastTwentyCount, mode::DownloadBlocks, [this] { EndReading(); });
-    link_.registerFailureHandler(link::linkerror::Archive, [this] { ArchiveFailure(); });
-    link_.registerFailureHandler(link::linkerror::Download, [this] { ArchiveFailure(); });
+    // Both readings count their failed steps themselves and end after too many in a row;
+    // an exception or an answer of another function is a failed step too.
+    using Policy = link::Link::FailurePolicy;
+    const auto counted = [this](std::uint8_t code) {
+        return Policy::Counted(code, [this] { ArchiveFailure(); });
+    };
+    const auto end = [this](link::EndCause) { EndReading(); };
+    link_.registerOperation(mode::LastTwentyCount, mode::LastTwentyRecords,
+                            counted(link::linkerror::Archive), end);
+    link_.registerOperation(mode::DownloadPointers, mode::DownloadBlocks,
+                            counted(link::linkerror::Download), end);
 }
 
 void ArchivePage::TeTabSheet5Show(ui::Object&) {
@@ -104,9 +112,7 @@ void ArchivePage::File_ButtCClick(ui::Object&) {
     if (link_.DeferIfBusy([this](ui::Object& s) { File_ButtCClick(s); })) {
         return;
     }
-    if (link_.SendReadRegisters(link::reg::ArchiveCount, 1)) {
-        link_.state.RequestKind = kind::Count;
-    }
+    link_.MarkRequest(link_.SendReadRegisters(link::reg::ArchiveCount, 1), kind::Count);
 }
 
 void ArchivePage::File_ButtDClick(ui::Object&) {
@@ -116,44 +122,23 @@ void ArchivePage::File_ButtDClick(ui::Object&) {
     if (link_.DeferIfBusy([this](ui::Object& s) { File_ButtDClick(s); })) {
         return;
     }
-    if (link_.SendWriteRegister(link::reg::ArchiveClear, link::reg::ClearCode)) {
-        link_.state.RequestKind = link::kind::PlainWrite;
-    }
+    link_.MarkRequest(link_.SendWriteRegister(link::reg::ArchiveClear, link::reg::ClearCode),
+                      link::kind::PlainWrite);
 }
 
-void ArchivePage::DecodeCount() {
-    if (const auto data = answerData(2)) {
-        link_.log.add(std::string(text::CountPrefix) + link::FormatZeroPadded(word(*data, 0), 4));
-    }
-}
-
-std::optional<std::span<const std::uint8_t>> ArchivePage::answerData(std::size_t needed) const {
-    const auto& s = link_.state;
-    // Address, function, byte count, the data, two CRC bytes.
-    constexpr std::size_t Framing = 5;
-    if (s.ReceivedCount < Framing) {
-        return std::nullopt;
-    }
-    const std::size_t counted = s.FrameBuffer[2];
-    if (counted < needed || counted + Framing > s.ReceivedCount) {
-        return std::nullopt;
-    }
-    return std::span<const std::uint8_t>(s.FrameBuffer).subspan(3, counted);
+void ArchivePage::DecodeCount(const link::Answer& answer) {
+    link_.log.add(std::string(text::CountPrefix) + link::FormatZeroPadded(answer.word(0), 4));
 }
 
 void ArchivePage::sendStep(std::uint16_t first, std::uint16_t quantity, std::uint8_t requestKind) {
-    auto& s = link_.state;
-    if (!link_.SendReadRegisters(first, quantity)) {
+    if (!link_.MarkRequest(link_.SendReadRegisters(first, quantity), requestKind)) {
         return; // the sequencer ends the operation
     }
-    s.RequestKind = requestKind;
     // A ring read counts records of nine bytes, not registers of two.
     if (requestKind == kind::LastTwentyRecord) {
-        s.ExpectedLength = 14;
-        s.ReadLength = 26;
+        link_.SetAnswerLength(14);
     } else if (requestKind == kind::DownloadBlock) {
-        s.ExpectedLength = 205;
-        s.ReadLength = 217;
+        link_.SetAnswerLength(205);
     }
 }
 
@@ -197,10 +182,11 @@ void ArchivePage::EndReading() {
     connection_.RefreshLinkStatus();
 }
 
-void ArchivePage::finishReading(std::initializer_list<std::string_view> lines) {
+void ArchivePage::finishReading(link::EndCause cause,
+                                std::initializer_list<std::string_view> lines) {
     link_.port().close();
     link_.Timer_Programm.stop();
-    link_.EndOperation();
+    link_.EndOperation(cause);
     auto& memo = frame_.TeMemo1;
     memo.setColor(ui::Blue);
     memo.clear();
@@ -210,14 +196,13 @@ void ArchivePage::finishReading(std::initializer_list<std::string_view> lines) {
 }
 
 void ArchivePage::ArchiveFailure() {
-    auto& s = link_.state;
-    ++s.ErrorCount;
+    const std::int32_t failures = link_.CountFailure();
     frame_.StatusBar1.setPanelText(
         2, std::string(text::ErrorsPrefix) +
-               link::FormatZeroPadded(static_cast<std::uint16_t>(s.ErrorCount), 2));
-    if (s.ErrorCount > FailureLimit) {
+               link::FormatZeroPadded(static_cast<std::uint16_t>(failures), 2));
+    if (failures > FailureLimit) {
         frame_.TeProgressBar1.setVisible(false);
-        finishReading({text::Reading, text::NoAnswer});
+        finishReading(link::EndCause::Failed, {text::Reading, text::NoAnswer});
     }
 }
 

@@ -106,12 +106,12 @@ public:
     void File_ButtDClick(ui::Object& sender);
 
     // Decoders of the answers, by request kind.
-    void DecodeCount();
-    void DecodeLastTwentyCount();
-    void DecodeLastTwentyPointers();
-    void DecodeLastTwentyRecord();
-    std::uint8_t DecodeDownloadPointers();
-    std::uint8_t DecodeDownloadBlock();
+    void DecodeCount(const link::Answer& answer);
+    void DecodeLastTwentyCount(const link::Answer& answer);
+    void DecodeLastTwentyPointers(const link::Answer& answer);
+    void DecodeLastTwentyRecord(const link::Answer& answer);
+    std::uint8_t DecodeDownloadPointers(const link::Answer& answer);
+    std::uint8_t DecodeDownloadBlock(const link::Answer& answer);
 
     // A failed exchange of either reading: counted, shown, and the reading abandoned after
     // more than 20 in a row.
@@ -123,7 +123,6 @@ private:
 
     // The data bytes of the answer when its byte count holds at least `needed` of them
     // and the bytes received hold all it counts; nothing for an answer that cannot be read.
-    std::optional<std::span<const std::uint8_t>> answerData(std::size_t needed) const;
 
     // Sequencer steps.
     void sendStep(std::uint16_t first, std::uint16_t quantity, std::uint8_t requestKind);
@@ -136,7 +135,7 @@ private:
     void EndReading();
     // Ends the running reading (port closed, sequencer stopped) and leaves `lines` in the
     // traffic log, in blue.
-    void finishReading(std::initializer_list<std::string_view> lines);
+    void finishReading(link::EndCause cause, std::initializer_list<std::string_view> lines);
     // A line could not be written: the download ends as after a stop, saying why.
     void endOnWriteError();
     bool writeRecords(std::span<const std::uint8_t> data, std::int32_t count);

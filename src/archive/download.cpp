@@ -10,10 +10,6 @@ bool isDownload(std::uint8_t m) {
     return m == mode::DownloadPointers || m == mode::DownloadBlocks;
 }
 
-std::int32_t word(std::span<const std::uint8_t> data, std::size_t at) {
-    return (data[at] << 8) | data[at + 1];
-}
-
 // The progress bar's range until the pointers are known.
 constexpr int InitialMaximum = 150;
 
@@ -33,7 +29,7 @@ void ArchivePage::File_ButtAClick(ui::Object& sender) {
     if (link_.state.OperationMode == link::mode::Idle) {
         startDownload();
     } else {
-        finishReading({text::Stopped});
+        finishReading(link::EndCause::Stopped, {text::Stopped});
     }
 }
 
@@ -54,17 +50,13 @@ void ArchivePage::startDownload() {
     TeProgressBar2.setRange(0, InitialMaximum);
     TeProgressBar2.setPosition(1);
     TeProgressBar2.setVisible(true);
-    link_.state.ErrorCount = 0;
+    link_.ResetErrorCount();
 }
 
-std::uint8_t ArchivePage::DecodeDownloadPointers() {
-    const auto data = answerData(4);
-    if (!data) {
-        return 0; // the link has already failed a short answer
-    }
+std::uint8_t ArchivePage::DecodeDownloadPointers(const link::Answer& answer) {
     if (!ArchiveFile.isOpen() && !ArchiveFile.create(services_.files, ArchivePath)) {
-        finishReading(
-            {std::string(text::FileNotCreated) + ArchivePath + " : " + ArchiveFile.error()});
+        finishReading(link::EndCause::FileError, {std::string(text::FileNotCreated) + ArchivePath +
+                                                  " : " + ArchiveFile.error()});
         return link::kind::Discard;
     }
     const auto now = services_.clock.now();
@@ -79,33 +71,30 @@ std::uint8_t ArchivePage::DecodeDownloadPointers() {
         endOnWriteError();
         return link::kind::Discard;
     }
-    NewestRecord = word(*data, 0);
-    OldestRecord = word(*data, 2);
+    NewestRecord = answer.word(0);
+    OldestRecord = answer.word(1);
     const ReadPlan plan = DownloadPlan(NewestRecord, OldestRecord);
     NextRecord = plan.next;
     RecordsLeft = plan.left;
     FileRecordNumber = 1;
     TeProgressBar2.setRange(TeProgressBar2.minimum(), RecordsLeft);
-    link_.state.OperationMode = mode::DownloadBlocks;
-    link_.state.ErrorCount = 0;
+    link_.ContinueWith(mode::DownloadBlocks);
+    link_.ResetErrorCount();
     return 0;
 }
 
-std::uint8_t ArchivePage::DecodeDownloadBlock() {
-    link_.state.ErrorCount = 0;
+std::uint8_t ArchivePage::DecodeDownloadBlock(const link::Answer& answer) {
+    link_.ResetErrorCount();
     // The link hands over only whole records, at least one; anything else has already
     // failed the step.
-    const auto data = answerData(ArchiveRecord::Size);
-    if (!data) {
-        return 0;
-    }
-    const auto n = static_cast<std::int32_t>(data->size() / ArchiveRecord::Size);
+    const std::span<const std::uint8_t> data = answer.data;
+    const auto n = static_cast<std::int32_t>(data.size() / ArchiveRecord::Size);
     const std::int32_t before = RecordsLeft;
     NextRecord = AdvanceRecord(NextRecord, n);
     RecordsLeft -= n;
     if (RecordsLeft > 0) {
         TeProgressBar2.setPosition(TeProgressBar2.position() + n);
-        if (!writeRecords(*data, n)) {
+        if (!writeRecords(data, n)) {
             endOnWriteError();
             return link::kind::Discard;
         }
@@ -114,7 +103,7 @@ std::uint8_t ArchivePage::DecodeDownloadBlock() {
     // The last block: only the records still missing belong to the archive.
     TeProgressBar2.setPosition(TeProgressBar2.position() + before);
     link_.port().close();
-    if (!writeRecords(*data, before)) {
+    if (!writeRecords(data, before)) {
         endOnWriteError();
         return link::kind::Discard;
     }
@@ -145,7 +134,7 @@ bool ArchivePage::writeRecords(std::span<const std::uint8_t> data, std::int32_t 
 void ArchivePage::endOnWriteError() {
     const std::string reason = std::string(text::FileNotWritten) + ArchiveFile.error();
     ArchiveFile.close();
-    finishReading({reason});
+    finishReading(link::EndCause::FileError, {reason});
 }
 
 } // namespace tarem::archive

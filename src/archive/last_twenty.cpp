@@ -10,10 +10,6 @@ bool isLastTwenty(std::uint8_t m) {
     return m >= mode::LastTwentyCount && m <= mode::LastTwentyRecords;
 }
 
-std::int32_t word(std::span<const std::uint8_t> data, std::size_t at) {
-    return (data[at] << 8) | data[at + 1];
-}
-
 } // namespace
 
 void ArchivePage::File_ButtBClick(ui::Object& sender) {
@@ -30,13 +26,13 @@ void ArchivePage::File_ButtBClick(ui::Object& sender) {
     if (link_.state.OperationMode == link::mode::Idle) {
         startLastTwenty();
     } else {
-        finishReading({text::Stopped});
+        finishReading(link::EndCause::Stopped, {text::Stopped});
     }
 }
 
 void ArchivePage::startLastTwenty() {
     link_.StartOperation(mode::LastTwentyCount, 5);
-    link_.state.ErrorCount = 0;
+    link_.ResetErrorCount();
     showReading(File_ButtB);
     for (int row = 1; row < GridRows; ++row) {
         for (int column = 0; column < GridColumns; ++column) {
@@ -48,34 +44,27 @@ void ArchivePage::startLastTwenty() {
     TeProgressBar2.setVisible(true);
 }
 
-void ArchivePage::DecodeLastTwentyCount() {
-    if (const auto data = answerData(2)) {
-        GridRecordNumber = FirstShownNumber(static_cast<std::uint16_t>(word(*data, 0)));
-        link_.state.OperationMode = mode::LastTwentyPointers;
-    }
+void ArchivePage::DecodeLastTwentyCount(const link::Answer& answer) {
+    GridRecordNumber = FirstShownNumber(answer.word(0));
+    link_.ContinueWith(mode::LastTwentyPointers);
 }
 
-void ArchivePage::DecodeLastTwentyPointers() {
-    if (const auto data = answerData(4)) {
-        NewestRecord = word(*data, 0);
-        OldestRecord = word(*data, 2);
-        const ReadPlan plan = LastTwentyPlan(NewestRecord, OldestRecord);
-        NextRecord = plan.next;
-        RecordsLeft = plan.left;
-        link_.state.OperationMode = mode::LastTwentyRecords;
-    }
+void ArchivePage::DecodeLastTwentyPointers(const link::Answer& answer) {
+    NewestRecord = answer.word(0);
+    OldestRecord = answer.word(1);
+    const ReadPlan plan = LastTwentyPlan(NewestRecord, OldestRecord);
+    NextRecord = plan.next;
+    RecordsLeft = plan.left;
+    link_.ContinueWith(mode::LastTwentyRecords);
 }
 
-void ArchivePage::DecodeLastTwentyRecord() {
-    const auto data = answerData(ArchiveRecord::Size);
-    if (!data) {
-        return; // the link has already failed a short answer
-    }
-    link_.state.ErrorCount = 0;
+void ArchivePage::DecodeLastTwentyRecord(const link::Answer& answer) {
+    link_.ResetErrorCount();
     NextRecord = AdvanceRecord(NextRecord, 1);
     if (RecordsLeft >= 1 && RecordsLeft < GridRows) {
         FillGridRow(FileGrid, RecordsLeft,
-                    ArchiveRecord::FromBytes(data->first<ArchiveRecord::Size>()), GridRecordNumber);
+                    ArchiveRecord::FromBytes(answer.data.first<ArchiveRecord::Size>()),
+                    GridRecordNumber);
     }
     --RecordsLeft;
     if (RecordsLeft != 0) {

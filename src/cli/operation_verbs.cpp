@@ -1,6 +1,6 @@
 // The verbs of the long operations: the archive readings, the device search and the
-// firmware upgrade. They retry failed requests, so their end is judged by the line the
-// operation leaves last in the traffic log, not by its worst exchange.
+// firmware upgrade. They retry failed requests, so their end is judged by how the
+// operation ended, not by its worst exchange.
 
 #include "cli/report_text.h"
 #include "cli/session.h"
@@ -13,8 +13,11 @@ namespace tarem::cli {
 
 namespace {
 
-Outcome finalOutcome(Session& session, std::span<const FinalLine> table) {
-    return FinalOutcome(session.form().link.log.memo().lines(), table);
+// How the verb's operation ended; an operation that never began (its file was refused, its
+// first request could not be written) is a local failure.
+Outcome operationOutcome(const Session& session) {
+    const auto end = session.operationEnd();
+    return end ? OutcomeOf(*end) : Outcome::LocalFailure;
 }
 
 // The traffic log's message lines ("   : ..."), as the operation left them.
@@ -37,15 +40,6 @@ constexpr std::array<Param, 3> ArchiveParams{{
     {ParamKind::Choice, "ACTION", ArchiveActions},
     {ParamKind::Text, "FILE", {}, 0, 0, true},
     {ParamKind::Flag, "--force"},
-}};
-
-constexpr std::array<FinalLine, 6> ArchiveEnds{{
-    {link::msg::Ok, Outcome::Ok},
-    {archive::text::Stopped, Outcome::Ok},
-    {archive::text::NoAnswer, Outcome::PanelFailure},
-    {archive::text::FileNotCreated, Outcome::LocalFailure},
-    {archive::text::FileNotWritten, Outcome::LocalFailure},
-    {link::msg::PortOpenError, Outcome::LocalFailure},
 }};
 
 void startArchive(Session& session, const Args& args) {
@@ -85,7 +79,7 @@ Outcome judgeArchive(Session& session, const Args& args, Outcome worst) {
     if (args[0].value == Count || args[0].value == Clear) {
         return worst;
     }
-    return finalOutcome(session, ArchiveEnds);
+    return operationOutcome(session);
 }
 
 void reportArchive(Session& session, const Args& args, Report& out) {
@@ -119,13 +113,6 @@ constexpr std::array<Param, 2> SearchParams{{
     {ParamKind::Number, "MS", {}, 100, 350, true},
 }};
 
-constexpr std::array<FinalLine, 4> SearchEnds{{
-    {search::FoundModel22, Outcome::Ok},
-    {search::FoundModel23, Outcome::Ok},
-    {search::NotFound, Outcome::PanelFailure},
-    {link::msg::PortOpenError, Outcome::LocalFailure},
-}};
-
 void startSearch(Session& session, const Args& args) {
     app::TForm1& form = session.form();
     const bool delayGiven = args[0].value == 1;
@@ -149,7 +136,7 @@ void startSearch(Session& session, const Args& args) {
 }
 
 Outcome judgeSearch(Session& session, const Args&, Outcome) {
-    return finalOutcome(session, SearchEnds);
+    return operationOutcome(session);
 }
 
 void reportSearch(Session& session, const Args& args, Report& out) {
@@ -161,21 +148,13 @@ void reportSearch(Session& session, const Args& args, Report& out) {
 
 constexpr std::array<Param, 1> UpgradeParams{{{ParamKind::Text, "FILE"}}};
 
-constexpr std::array<FinalLine, 5> UpgradeEnds{{
-    {firmware::text::Ok, Outcome::Ok},
-    {firmware::text::NoAnswer, Outcome::PanelFailure},
-    {firmware::text::PortStopped, Outcome::LocalFailure},
-    {firmware::text::BadSize, Outcome::LocalFailure},
-    {firmware::text::IoErrorPrefix, Outcome::LocalFailure},
-}};
-
 void startUpgrade(Session& session, const Args& args) {
     session.dialogs().file = args[0].text;
     session.form().frame.CustomItem13.click();
 }
 
 Outcome judgeUpgrade(Session& session, const Args&, Outcome) {
-    return finalOutcome(session, UpgradeEnds);
+    return operationOutcome(session);
 }
 
 constexpr std::array<Verb, 3> Verbs{{

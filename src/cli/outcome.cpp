@@ -11,61 +11,70 @@ namespace tarem::cli {
 
 namespace {
 
-constexpr std::string_view MessageHead = "   : ";
+using link::EndCause;
+using link::ExchangeEnd;
 
-// Result lines that are no panel failure, by how they begin.
-constexpr std::array<std::pair<std::string_view, Outcome>, 2> Results{{
-    {link::msg::Ok, Outcome::Ok},
-    {link::msg::PortOpenError, Outcome::LocalFailure},
+constexpr std::array<std::pair<ExchangeEnd, Outcome>, 7> ExchangeOutcomes{{
+    {ExchangeEnd::Ok, Outcome::Ok},
+    {ExchangeEnd::Timeout, Outcome::PanelFailure},
+    {ExchangeEnd::BadCrc, Outcome::PanelFailure},
+    {ExchangeEnd::Exception, Outcome::PanelFailure},
+    {ExchangeEnd::WrongAnswer, Outcome::PanelFailure},
+    {ExchangeEnd::EchoCollision, Outcome::PanelFailure},
+    {ExchangeEnd::PortError, Outcome::LocalFailure},
 }};
+
+constexpr std::array<std::pair<EndCause, Outcome>, 5> EndOutcomes{{
+    {EndCause::Completed, Outcome::Ok},
+    {EndCause::Stopped, Outcome::Ok},
+    {EndCause::Failed, Outcome::PanelFailure},
+    {EndCause::FileError, Outcome::LocalFailure},
+    {EndCause::PortFailure, Outcome::LocalFailure},
+}};
+
+template <typename Key, std::size_t N>
+Outcome lookUp(const std::array<std::pair<Key, Outcome>, N>& table, Key key) {
+    const auto it = std::find_if(table.begin(), table.end(),
+                                 [key](const auto& entry) { return entry.first == key; });
+    return it != table.end() ? it->second : Outcome::PanelFailure;
+}
 
 } // namespace
 
-std::string ResultLine(std::span<const std::string> trafficLog) {
-    const auto it = std::find_if(trafficLog.rbegin(), trafficLog.rend(),
-                                 [](const std::string& l) { return l.starts_with(MessageHead); });
-    if (it == trafficLog.rend()) {
-        return trafficLog.empty() ? std::string{} : trafficLog.back();
-    }
-    // The line after a port error gives the system's reason: the error line says how the
-    // exchange ended, and the reason goes with it.
-    const auto before = std::next(it);
-    if (!it->starts_with(link::msg::PortOpenError) && before != trafficLog.rend() &&
-        before->starts_with(link::msg::PortOpenError)) {
-        return *before + "\n" + *it;
-    }
-    return *it;
-}
-
-Outcome Judge(std::string_view resultLine, bool answerExpected) {
-    if (!answerExpected && resultLine == link::msg::Timeout) {
+Outcome OutcomeOf(const link::ExchangeResult& result, bool answerExpected) {
+    if (!answerExpected && result.end == ExchangeEnd::Timeout) {
         return Outcome::Ok;
     }
-    for (const auto& [head, outcome] : Results) {
-        if (resultLine.starts_with(head)) {
-            return outcome;
-        }
-    }
-    return Outcome::PanelFailure;
+    return lookUp(ExchangeOutcomes, result.end);
 }
 
-Outcome Worst(std::span<const std::string> resultLines, bool answerExpected) {
+Outcome OutcomeOf(link::EndCause cause) {
+    return lookUp(EndOutcomes, cause);
+}
+
+Outcome Worst(std::span<const Outcome> outcomes) {
     Outcome worst = Outcome::Ok;
-    for (const std::string& line : resultLines) {
-        worst = std::max(worst, Judge(line, answerExpected));
+    for (const Outcome o : outcomes) {
+        worst = std::max(worst, o);
     }
     return worst;
 }
 
-Outcome FinalOutcome(std::span<const std::string> trafficLog, std::span<const FinalLine> ends) {
-    for (auto line = trafficLog.rbegin(); line != trafficLog.rend(); ++line) {
-        for (const FinalLine& end : ends) {
-            if (line->starts_with(end.head)) {
-                return end.outcome;
-            }
-        }
+std::string ResultLine(std::span<const std::string> trafficLog,
+                       const link::ExchangeResult& result) {
+    const auto it = std::find_if(trafficLog.rbegin(), trafficLog.rend(), [](const std::string& l) {
+        return l.starts_with(link::msg::Head);
+    });
+    if (it == trafficLog.rend()) {
+        return trafficLog.empty() ? std::string{} : trafficLog.back();
     }
-    return Outcome::PanelFailure;
+    // A port error's line is followed by the line of the system's reason: the error says
+    // how the exchange ended, and the reason goes with it.
+    if (result.end == ExchangeEnd::PortError && !it->starts_with(link::msg::PortOpenError) &&
+        std::next(it) != trafficLog.rend()) {
+        return *std::next(it) + "\n" + *it;
+    }
+    return *it;
 }
 
 } // namespace tarem::cli

@@ -1,10 +1,8 @@
 #include "cli/session.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -19,7 +17,6 @@ namespace {
 
 // The window model is built for a screen tall enough for it: there is no screen.
 constexpr int NoScreenHeight = INT_MAX / 2;
-constexpr int IdleCheckMs = 10;
 constexpr std::string_view MessageHead = "   : ";
 
 // SIGINT and SIGTERM reach the event loop through this pair of sockets.
@@ -135,13 +132,17 @@ int Session::run(const Invocation& call) {
     const auto signals = watching ? onStopSignal([this] { interrupted(); }) : nullptr;
     Outcome last = Outcome::Ok;
     if (watching) {
-        onExchange_ = [&](const std::string& result) {
-            last = Judge(result, answerExpected_);
+        onExchange_ = [&](Outcome outcome, const std::string& result) {
+            last = outcome;
             Report report;
             if (last == Outcome::Ok) {
                 verb.report(*this, call.args, report);
             }
-            print(call, withRecord(last), failures(verb, last, std::span(&result, 1)), report);
+            std::vector<std::string> failed;
+            if (last != Outcome::Ok) {
+                failed.push_back(result);
+            }
+            print(call, withRecord(last), failed, report);
         };
     }
 
@@ -159,13 +160,13 @@ int Session::run(const Invocation& call) {
         printLine(stderr, "tarem-cli: " + *refusal_);
         return UsageExit;
     }
-    const Outcome worst = Worst(results_, answerExpected_);
+    const Outcome worst = worstExchange();
     const Outcome outcome = verb.judge ? verb.judge(*this, call.args, worst) : worst;
     Report report;
     if (outcome == Outcome::Ok) {
         verb.report(*this, call.args, report);
     }
-    print(call, withRecord(outcome), failures(verb, outcome, results_), report);
+    print(call, withRecord(outcome), failures(verb, outcome), report);
     return ExitStatus(withRecord(outcome));
 }
 
@@ -175,7 +176,7 @@ Outcome Session::withRecord(Outcome outcome) const {
 
 bool Session::settle() {
     waitUntilIdle();
-    return !refusal_ && Worst(results_, answerExpected_) == Outcome::Ok;
+    return !refusal_ && worstExchange() == Outcome::Ok;
 }
 
 void Session::refuse(std::string reason) {
@@ -189,8 +190,7 @@ void Session::note(std::string line, QJsonObject json) {
     noteJson_.append(std::move(json));
 }
 
-std::vector<std::string> Session::failures(const Verb& verb, Outcome outcome,
-                                           std::span<const std::string> results) const {
+std::vector<std::string> Session::failures(const Verb& verb, Outcome outcome) const {
     std::vector<std::string> lines;
     if (verb.judge) {
         // The operation's closing message, as the traffic log shows it.
@@ -203,41 +203,47 @@ std::vector<std::string> Session::failures(const Verb& verb, Outcome outcome,
         }
         return lines;
     }
-    for (const std::string& r : results) {
-        if (Judge(r, answerExpected_) != Outcome::Ok) {
-            lines.push_back(r);
+    for (std::size_t i = 0; i < results_.size(); ++i) {
+        if (outcomes_[i] != Outcome::Ok) {
+            lines.push_back(results_[i]);
         }
     }
     return lines;
 }
 
-void Session::exchangeEnded() {
-    std::string result = ResultLine(form_->link.log.memo().lines());
+void Session::exchangeEnded(const link::ExchangeResult& result) {
+    std::string line = ResultLine(form_->link.log.memo().lines(), result);
+    const Outcome outcome = OutcomeOf(result, answerExpected_);
     if (onExchange_) {
-        onExchange_(result);
-    } else {
-        results_.push_back(std::move(result));
+        // A watching verb reports each exchange by itself.
+        results_.clear();
+        outcomes_.clear();
+    }
+    results_.push_back(line);
+    outcomes_.push_back(outcome);
+    if (onExchange_) {
+        onExchange_(outcome, line);
     }
 }
 
-bool Session::idle() const {
-    const auto& link = form_->link;
-    return !link.Timer_Rx.running() && !link.Timer_Wait.running() &&
-           link.state.OperationMode == link::mode::Idle;
+void Session::operationEnded(std::uint8_t, link::EndCause cause) {
+    operationEnd_ = cause;
+}
+
+void Session::linkIdle() {
+    if (waiting_ != nullptr) {
+        waiting_->quit();
+    }
 }
 
 void Session::waitUntilIdle() {
-    QEventLoop events;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &events, [&] {
-        if (idle()) {
-            events.quit();
-        }
-    });
-    check.start(IdleCheckMs);
-    if (!idle()) {
-        events.exec();
+    if (form_->link.Idle()) {
+        return;
     }
+    QEventLoop events;
+    waiting_ = &events;
+    events.exec();
+    waiting_ = nullptr;
 }
 
 void Session::interrupted() {
@@ -247,6 +253,11 @@ void Session::interrupted() {
     stopping_ = true;
     // As the technician stops polling: the same button again.
     form_->status.BUTT_A1.click();
+    // The click ends polling outside the link's ticks: with no answer awaited the link is
+    // idle now.
+    if (form_->link.Idle()) {
+        linkIdle();
+    }
 }
 
 void Session::print(const Invocation& call, Outcome outcome, std::span<const std::string> failures,

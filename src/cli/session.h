@@ -12,6 +12,7 @@
 #include "platform/qt_services.h"
 #include "platform/traffic_file.h"
 
+#include <QEventLoop>
 #include <QJsonArray>
 
 #include <memory>
@@ -56,7 +57,11 @@ public:
     // Runs the event loop until the operation the verb started is idle again, so that a verb
     // can run several operations one after the other; false once an exchange has failed.
     bool settle();
-    // The result line of the verb's last exchange; empty before the first.
+    // How the verb's exchanges ended, by the link's values.
+    Outcome worstExchange() const { return Worst(outcomes_); }
+    // How the verb's operation ended; nullopt when none ended (none began).
+    std::optional<link::EndCause> operationEnd() const { return operationEnd_; }
+    // The result line of each of the verb's exchanges, for the technician to read.
     std::span<const std::string> results() const { return results_; }
     std::string lastResult() const { return results_.empty() ? std::string{} : results_.back(); }
     // Ends the verb with exit status 2 and the reason on standard error: bad input, or a
@@ -69,16 +74,17 @@ public:
 
 private:
     void requestLogged() override {}
-    void exchangeEnded() override;
+    void exchangeEnded(const link::ExchangeResult& result) override;
+    void operationEnded(std::uint8_t code, link::EndCause cause) override;
+    void linkIdle() override;
 
     // Everything before the verb: the demo panel, the traffic file, the window's creation
     // and the options' settings. False with the exit status when the session cannot begin.
     // The system's serial ports are read only when no port is named or the verb lists them:
     // reading them costs more than an exchange.
     bool begin(const Options& options, bool listsPorts, int& exitStatus);
-    bool idle() const;
-    // Runs the event loop until the link is idle, or until an interruption has stopped a
-    // watching verb.
+    // Runs the event loop until the link says it is idle, or until an interruption has
+    // stopped a watching verb. Nothing polls: the link's idle event ends the wait.
     void waitUntilIdle();
     void interrupted();
     // The failing exchanges' result lines on standard error, then the report or the JSON
@@ -90,8 +96,7 @@ private:
     Outcome withRecord(Outcome outcome) const;
     // The failing exchanges' result lines, or for a verb that judges its own end, the
     // message lines it ended with.
-    std::vector<std::string> failures(const Verb& verb, Outcome outcome,
-                                      std::span<const std::string> results) const;
+    std::vector<std::string> failures(const Verb& verb, Outcome outcome) const;
 
     qt::QtEventLoop loop_;
     qt::QtSerialPort port_;
@@ -109,8 +114,11 @@ private:
 
     bool answerExpected_ = true;
     std::vector<std::string> results_; // the result line of every exchange of the verb
-    // While a verb watches: called after every exchange with its result line.
-    std::function<void(const std::string&)> onExchange_;
+    std::vector<Outcome> outcomes_;    // and how each ended
+    std::optional<link::EndCause> operationEnd_;
+    // While a verb watches: called after every exchange with its outcome and result line.
+    std::function<void(Outcome, const std::string&)> onExchange_;
+    QEventLoop* waiting_ = nullptr;
     bool stopping_ = false;
     std::optional<std::string> refusal_;
     std::vector<std::string> noteLines_;

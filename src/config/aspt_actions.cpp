@@ -1,5 +1,4 @@
 #include "config/aspt_page.h"
-#include "config/register_answer.h"
 #include "config/window_lock.h"
 #include "link/register_map.h"
 
@@ -18,9 +17,9 @@ void AsptPage::attachHandlers() {
     TeButton1.onClick = [this](ui::Object& s) { TeButton1Click(s); };
 
     link_.registerReadDecoder(
-        MatrixKind, [this] { return DecodeAsptMatrix(); }, true);
+        MatrixKind, [this](const link::Answer& a) { return DecodeAsptMatrix(a); }, true);
     link_.registerReadDecoder(
-        GroupKind, [this] { return DecodeAsptGroup(); }, true);
+        GroupKind, [this](const link::Answer& a) { return DecodeAsptGroup(a); }, true);
     link_.registerStep(MatrixKind, [this] { ReadMatrixStep(); });
     link_.registerStep(GroupKind, [this] { ReadGroupStep(); });
     for (std::uint8_t code = FirstWrite; code <= GroupWrite; ++code) {
@@ -59,7 +58,7 @@ void AsptPage::startRead() {
 void AsptPage::ReadMatrixStep() {
     link_.MarkRequest(link_.SendReadRegisters(link::reg::AsptLoopMasks, BlockSize), MatrixKind,
                       true);
-    link_.state.OperationMode = GroupKind;
+    link_.ContinueWith(GroupKind);
 }
 
 void AsptPage::ReadGroupStep() {
@@ -67,7 +66,7 @@ void AsptPage::ReadGroupStep() {
                       true);
     // The page is usable again once the last request is out, before its answer.
     SetWindowLocked(frame_, false);
-    link_.state.OperationMode = link::mode::Idle;
+    link_.StepsDone();
 }
 
 void AsptPage::showMask(int column, std::uint16_t mask) {
@@ -76,24 +75,19 @@ void AsptPage::showMask(int column, std::uint16_t mask) {
     }
 }
 
-std::uint8_t AsptPage::DecodeAsptMatrix() {
-    if (const auto answer = RegisterAnswer::Take(link_.state, BlockSize)) {
-        for (int loop = 1; loop < GroupColumn; ++loop) {
-            showMask(loop, answer->word(static_cast<std::size_t>(loop - 1)));
-        }
+std::uint8_t AsptPage::DecodeAsptMatrix(const link::Answer& answer) {
+    for (int loop = 1; loop < GroupColumn; ++loop) {
+        showMask(loop, answer.word(static_cast<std::size_t>(loop - 1)));
     }
     return 0;
 }
 
-std::uint8_t AsptPage::DecodeAsptGroup() {
-    if (const auto answer = RegisterAnswer::Take(link_.state, BlockSize)) {
-        showMask(GroupColumn, answer->word(GroupMaskIndex));
-    }
+std::uint8_t AsptPage::DecodeAsptGroup(const link::Answer& answer) {
+    showMask(GroupColumn, answer.word(GroupMaskIndex));
     return 0;
 }
 
 void AsptPage::TeButton1Click(ui::Object& /*sender*/) {
-    auto& words = link_.state.AsptWords;
     for (int column = 1; column <= Columns; ++column) {
         std::uint16_t word = 0;
         for (int output = 1; output <= Outputs; ++output) {
@@ -101,7 +95,7 @@ void AsptPage::TeButton1Click(ui::Object& /*sender*/) {
                 word = static_cast<std::uint16_t>(word | (1U << (output - 1)));
             }
         }
-        words[static_cast<std::size_t>(column - 1)] = word;
+        link_.SetAsptWord(static_cast<std::size_t>(column - 1), word);
     }
     if (!link_.ControlChange() || link_.DeferIfBusy([this](ui::Object& s) { TeButton1Click(s); })) {
         return;
@@ -115,12 +109,12 @@ void AsptPage::WriteStep(std::uint8_t code) {
     if (code < GroupWrite) {
         link_.SendWriteRegister(static_cast<std::uint16_t>(link::reg::AsptLoopMasks + index),
                                 link_.state.AsptWords[index]);
-        link_.state.OperationMode = static_cast<std::uint8_t>(code + 1);
+        link_.ContinueWith(static_cast<std::uint8_t>(code + 1));
         return;
     }
     link_.SendWriteRegister(link::reg::AsptGroupMask, link_.state.AsptWords[index]);
     SetWindowLocked(frame_, false);
-    link_.state.OperationMode = link::mode::Idle;
+    link_.StepsDone();
 }
 
 } // namespace tarem::config

@@ -47,8 +47,8 @@ public:
     void TeTabSheet4Show(ui::Object& sender);
     void TeButton2Click(ui::Object& sender);
     void TeButton1Click(ui::Object& sender);
-    std::uint8_t DecodeAsptMatrix();
-    std::uint8_t DecodeAsptGroup();
+    std::uint8_t DecodeAsptMatrix(const link::Answer& answer);
+    std::uint8_t DecodeAsptGroup(const link::Answer& answer);
     // The sequencer's steps.
     void ReadMatrixStep();
     void ReadGroupStep();

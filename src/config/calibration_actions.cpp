@@ -1,5 +1,4 @@
 #include "config/calibration_page.h"
-#include "config/register_answer.h"
 #include "config/window_lock.h"
 #include "link/register_map.h"
 
@@ -16,16 +15,16 @@ void CalibrationPage::attachHandlers() {
     RB_D1.onClick = [this](ui::Object&) { ModelClick(RB_D1, link::reg::ModelEightLoops); };
 
     link_.registerReadDecoder(
-        ModelKind, [this] { return DecodeModel(); }, true);
+        ModelKind, [this](const link::Answer& a) { return DecodeModel(a); }, true);
     link_.registerStep(PresetUnlock, [this] {
         link_.SendWriteRegister(link::reg::Unlock, link::reg::UnlockCode);
-        link_.state.OperationMode = PresetWrite;
+        link_.ContinueWith(PresetWrite);
     });
     link_.registerStep(PresetWrite, [this] {
         const auto& s = link_.state;
         link_.SendWriteRegister(static_cast<std::uint16_t>(s.PresetRegister),
                                 static_cast<std::uint16_t>(s.PresetValue));
-        link_.state.OperationMode = link::mode::Idle;
+        link_.StepsDone();
     });
     link_.registerOperation(PresetUnlock, PresetWrite, [this] { SetWindowLocked(frame_, false); });
 }
@@ -48,18 +47,12 @@ void CalibrationPage::ModelClick(ui::RadioButton& button, std::uint8_t modelCode
         })) {
         return;
     }
-    auto& s = link_.state;
-    s.PresetRegister = link::reg::ModelCode;
-    s.PresetValue = modelCode;
+    link_.SetPreset(link::reg::ModelCode, modelCode);
     link_.StartOperation(PresetUnlock, StartIntervalMs);
 }
 
-std::uint8_t CalibrationPage::DecodeModel() {
-    const auto answer = RegisterAnswer::Take(link_.state, 1);
-    if (!answer) {
-        return 0;
-    }
-    const std::uint16_t model = answer->word(0);
+std::uint8_t CalibrationPage::DecodeModel(const link::Answer& answer) {
+    const std::uint16_t model = answer.word(0);
     if (model == link::reg::ModelSixteenLoops) {
         RB_D0.setChecked(true);
     } else if (model == link::reg::ModelEightLoops) {

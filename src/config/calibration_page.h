@@ -35,7 +35,7 @@ public:
     void TeButton3Click(ui::Object& sender);
     // RB_D0 or RB_D1 became checked: writes its model code through the preset write.
     void ModelClick(ui::RadioButton& button, std::uint8_t modelCode);
-    std::uint8_t DecodeModel();
+    std::uint8_t DecodeModel(const link::Answer& answer);
 
 private:
     ui::WindowFrame& frame_;

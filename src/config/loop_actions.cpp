@@ -1,5 +1,4 @@
 #include "config/loop_page.h"
-#include "config/register_answer.h"
 #include "config/window_lock.h"
 #include "link/register_map.h"
 
@@ -27,11 +26,13 @@ void LoopPage::attachHandlers() {
     }
     for (std::uint8_t kind = FirstBlockKind; kind <= LastBlockKind; ++kind) {
         link_.registerReadDecoder(
-            kind, [this, kind] { return DecodeLoopAttributes(kind); }, true);
+            kind, [this, kind](const link::Answer& a) { return DecodeLoopAttributes(kind, a); },
+            true);
         link_.registerStep(kind, [this, kind] { ReadBlockStep(kind); });
     }
-    link_.registerOperation(FirstBlockKind, LastBlockKind,
-                            [this] { SetWindowLocked(frame_, false); });
+    // A block whose request fails is passed over: the next block is read all the same.
+    link_.registerOperation(FirstBlockKind, LastBlockKind, link::Link::FailurePolicy::PassOver(),
+                            [this](link::EndCause) { SetWindowLocked(frame_, false); });
 }
 
 void LoopPage::BUTT_C1Click(ui::Object& /*sender*/) {
@@ -46,24 +47,23 @@ void LoopPage::ReadBlockStep(std::uint8_t code) {
     // A block whose request fails is skipped: the sequencer goes on after its exchange.
     link_.MarkRequest(link_.SendReadRegisters(blockFirstRegister(code), BlockSize), code, true);
     if (code < LastBlockKind) {
-        link_.state.OperationMode = static_cast<std::uint8_t>(code + 1);
+        link_.ContinueWith(static_cast<std::uint8_t>(code + 1));
     } else {
         // The page is usable again once the last request is out, before its answer.
         SetWindowLocked(frame_, false);
-        link_.state.OperationMode = link::mode::Idle;
+        link_.StepsDone();
     }
 }
 
-std::uint8_t LoopPage::DecodeLoopAttributes(std::uint8_t requestKind) {
-    const auto answer = RegisterAnswer::Take(link_.state, BlockSize);
+std::uint8_t LoopPage::DecodeLoopAttributes(std::uint8_t requestKind, const link::Answer& answer) {
     const int column = ColumnOfBlock(blockFirstRegister(requestKind));
-    if (!answer || column < 0) {
+    if (column < 0) {
         return 0;
     }
     const auto limit = LoopColumns[static_cast<std::size_t>(column)].choices.size();
     for (int loop = 1; loop <= LoopCount; ++loop) {
         // The high byte is not part of the value.
-        const std::uint8_t value = answer->low(static_cast<std::size_t>(loop - 1));
+        const std::uint8_t value = answer.low(static_cast<std::size_t>(loop - 1));
         CBox(loop, column).setItemIndex(value < limit ? value : -1);
     }
     return 0;

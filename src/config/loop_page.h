@@ -40,7 +40,7 @@ public:
     // The one change handler of the 128 lists: writes the changed attribute's register.
     void MyCBoxChange(ui::Object& sender);
     // The answer to the block read of kind 80..87.
-    std::uint8_t DecodeLoopAttributes(std::uint8_t requestKind);
+    std::uint8_t DecodeLoopAttributes(std::uint8_t requestKind, const link::Answer& answer);
     // The sequencer's step of code 80..87.
     void ReadBlockStep(std::uint8_t code);
 

@@ -1,6 +1,5 @@
 #include "config/clock_frame.h"
 #include "config/parameters_page.h"
-#include "config/register_answer.h"
 #include "config/window_lock.h"
 #include "link/connection_settings.h"
 #include "link/register_map.h"
@@ -33,15 +32,15 @@ void ParametersPage::attachHandlers() {
     }
 
     link_.registerReadDecoder(
-        ParametersKind, [this] { return DecodeParameters(); }, true);
+        ParametersKind, [this](const link::Answer& a) { return DecodeParameters(a); }, true);
     link_.registerStep(FactoryResetUnlock, [this] {
         link_.SendWriteRegister(link::reg::Unlock, link::reg::UnlockCode);
-        link_.state.OperationMode = FactoryResetCommand;
+        link_.ContinueWith(FactoryResetCommand);
     });
     link_.registerStep(FactoryResetCommand, [this] {
         link_.MarkRequest(link_.SendWriteRegister(link::reg::FactoryReset, link::reg::ResetCode),
                           link::kind::FactoryReset);
-        link_.state.OperationMode = link::mode::Idle;
+        link_.StepsDone();
     });
     link_.registerOperation(FactoryResetUnlock, FactoryResetCommand,
                             [this] { SetWindowLocked(frame_, false); });
@@ -101,13 +100,9 @@ void ParametersPage::TimeSet_ButtClick(ui::Object& /*sender*/) {
     link_.MarkRequest(link_.SendFrame(frame, ClockAnswerLength), link::kind::PlainWrite, true);
 }
 
-std::uint8_t ParametersPage::DecodeParameters() {
-    const auto answer = RegisterAnswer::Take(link_.state, BlockSize);
-    if (!answer) {
-        return 0;
-    }
+std::uint8_t ParametersPage::DecodeParameters(const link::Answer& answer) {
     for (const Parameter& p : Parameters) {
-        const std::uint8_t low = answer->low(p.reg - link::reg::ParameterBlock);
+        const std::uint8_t low = answer.low(p.reg - link::reg::ParameterBlock);
         const ParameterOption* option = DecodedOption(p, low);
         if (p.checkBox) {
             named<ui::CheckBox>(p.options[0].control).setChecked(option != nullptr);

@@ -100,7 +100,7 @@ public:
     void ParameterClick(const Parameter& parameter, ui::Control& control);
     void BUTT_A3Click(ui::Object& sender);
     void TimeSet_ButtClick(ui::Object& sender);
-    std::uint8_t DecodeParameters();
+    std::uint8_t DecodeParameters(const link::Answer& answer);
 
     // The caption labels of the rows and options, by name.
     const std::vector<std::unique_ptr<ui::Label>>& captions() const { return captions_; }

@@ -20,10 +20,14 @@ FirmwareUpgrade::FirmwareUpgrade(ui::WindowFrame& frame, link::Link& link,
     frame_.CustomItem13.onClick = [this](ui::Object& s) { CustomItem13Click(s); };
     link_.setAcknowledgementCheck([this] { return CheckAcknowledgement(); });
     link_.registerStep(link::mode::Upgrade, [this] { ResendStep(); });
-    link_.registerFailureHandler(link::linkerror::Upgrade, [this] { FrameFailed(); });
+    // The upgrade counts its unanswered frames itself, and keeps the port open at the
+    // bootloader's rate from frame to frame.
+    using Policy = link::Link::FailurePolicy;
+    Policy policy = Policy::Counted(link::linkerror::Upgrade, [this] { FrameFailed(); });
+    policy.keepsPortOpen = true;
     link_.registerOperation(
-        link::mode::Upgrade, link::mode::Upgrade, [this](link::Link::EndCause cause) {
-            finish(cause == link::Link::EndCause::PortFailure ? Outcome::PortFailed : outcome_);
+        link::mode::Upgrade, link::mode::Upgrade, std::move(policy), [this](link::EndCause cause) {
+            finish(cause == link::EndCause::PortFailure ? Outcome::PortFailed : outcome_);
         });
 }
 
@@ -72,11 +76,9 @@ void FirmwareUpgrade::CustomItem13Click(ui::Object&) {
         finish(Outcome::PortFailed);
         return;
     }
-    auto& s = link_.state;
-    s.ErrorCount = 0;
-    link_.CancelDeferredAction();
-    s.OperationMode = link::mode::Upgrade;
-    s.RequestKind = link::kind::Bootloader;
+    link_.ResetErrorCount();
+    link_.BeginOperation(link::mode::Upgrade);
+    link_.MarkRequest(true, link::kind::Bootloader);
     frame_.TePageControl1.setEnabled(false);
     frame_.CustomItem2.setEnabled(false);
     frame_.CustomItem4.setEnabled(false);
@@ -97,7 +99,7 @@ bool FirmwareUpgrade::sendStep() {
 }
 
 bool FirmwareUpgrade::CheckAcknowledgement() {
-    auto& s = link_.state;
+    const auto& s = link_.state;
     if (s.RequestKind != link::kind::Bootloader ||
         s.ReceivedCount != link::Link::AcknowledgementLength || s.FrameBuffer[0] != Ack0 ||
         s.FrameBuffer[1] != Ack1 || !image_) {
@@ -108,11 +110,10 @@ bool FirmwareUpgrade::CheckAcknowledgement() {
         return false;
     }
     ++step_;
-    s.ErrorCount = 0;
+    link_.ResetErrorCount();
     if (step_ > image_->lastStep()) {
         outcome_ = Outcome::Success;
-        s.ReceivedCount = 0;
-        s.RequestKind = link::kind::None;
+        link_.ClearRequest();
         link_.EndOperation();
         return true;
     }
@@ -121,8 +122,7 @@ bool FirmwareUpgrade::CheckAcknowledgement() {
         link_.EndOperation(link::Link::EndCause::PortFailure);
         return true;
     }
-    s.RequestKind = link::kind::Bootloader;
-    s.ReceivedCount = 0;
+    link_.MarkRequest(true, link::kind::Bootloader);
     return true;
 }
 
@@ -130,14 +130,11 @@ void FirmwareUpgrade::ResendStep() {
     if (!image_) {
         return;
     }
-    if (sendStep()) {
-        link_.state.RequestKind = link::kind::Bootloader;
-    }
+    link_.MarkRequest(sendStep(), link::kind::Bootloader);
 }
 
 void FirmwareUpgrade::FrameFailed() {
-    auto& s = link_.state;
-    ++s.ErrorCount;
+    const std::int32_t failures = link_.CountFailure();
     if (image_) {
         std::string what = "NO ANSWER";
         if (!failedAnswer_.empty()) {
@@ -152,10 +149,10 @@ void FirmwareUpgrade::FrameFailed() {
     }
     frame_.StatusBar1.setPanelText(
         2, std::string(text::ErrorsPrefix) +
-               link::FormatZeroPadded(static_cast<std::uint16_t>(s.ErrorCount), 2));
-    if (s.ErrorCount > ErrorLimit) {
+               link::FormatZeroPadded(static_cast<std::uint16_t>(failures), 2));
+    if (failures > ErrorLimit) {
         outcome_ = Outcome::NoAnswer;
-        link_.EndOperation();
+        link_.EndOperation(link::EndCause::Failed);
     }
 }
 
@@ -181,8 +178,6 @@ void FirmwareUpgrade::noteEnd(Outcome outcome) {
 }
 
 void FirmwareUpgrade::finish(Outcome outcome) {
-    auto& s = link_.state;
-    s.OperationMode = link::mode::Idle;
     connection_.RefreshLinkStatus();
     frame_.TeProgressBar1.setVisible(false);
     ui::Memo& log = frame_.TeMemo1;

@@ -40,9 +40,11 @@ ConnectionSettings::ConnectionSettings(ui::WindowFrame& frame, Link& link, ui::D
     TeSpinEdit1.onKeyPress = [this](ui::Object& s, int key) { TeSpinEdit1KeyPress(s, key); };
     BUTT_B1.onClick = [this](ui::Object& s) { BUTT_B1Click(s); };
     TeSComboBox1.onChange = [this](ui::Object& s) { TeSComboBox1Change(s); };
-    link_.registerWriteDecoder(kind::AddressChange, [this] { DecodeAddressReply(); });
-    link_.registerWriteDecoder(kind::BaudChange, [this] { DecodeBaudReply(); });
-    link_.registerWriteDecoder(kind::FactoryReset, [this] { DecodeFactoryResetReply(); });
+    link_.registerWriteDecoder(kind::AddressChange,
+                               [this](const Answer& a) { DecodeAddressReply(a); });
+    link_.registerWriteDecoder(kind::BaudChange, [this](const Answer& a) { DecodeBaudReply(a); });
+    link_.registerWriteDecoder(kind::FactoryReset,
+                               [this](const Answer& a) { DecodeFactoryResetReply(a); });
 }
 
 void ConnectionSettings::layOut() {
@@ -97,21 +99,20 @@ void ConnectionSettings::TeSComboBox1Change(ui::Object&) {
     }
 }
 
-void ConnectionSettings::DecodeAddressReply() {
-    auto& s = link_.state;
-    s.DeviceAddress = s.FrameBuffer[5];
+void ConnectionSettings::DecodeAddressReply(const Answer& answer) {
+    // The written value's low byte: the new address.
+    link_.SetDeviceAddress(answer.low(1));
+    const auto& s = link_.state;
     TeSpinEdit1.setValue(s.DeviceAddress);
     showAddress();
     frame_.StatusBar1.setPanelText(2, std::string(DevicePrefixLatin) + address3(s.DeviceAddress) +
                                           "; Baud = " + baudText(s.BaudIndex));
 }
 
-void ConnectionSettings::DecodeBaudReply() {
-    auto& s = link_.state;
-    s.BaudIndex = static_cast<std::uint8_t>(s.FrameBuffer[5] - 1);
-    if (s.BaudIndex >= BaudRates.size()) {
-        s.BaudIndex = 3;
-    }
+void ConnectionSettings::DecodeBaudReply(const Answer& answer) {
+    const auto index = static_cast<std::uint8_t>(answer.low(1) - 1);
+    link_.SetBaudIndex(index < BaudRates.size() ? index : 3);
+    const auto& s = link_.state;
     frame_.StatusBar1.setPanelText(2, std::string(DevicePrefixCyrillic) +
                                           std::to_string(s.DeviceAddress) +
                                           "; Baud = " + baudText(s.BaudIndex));
@@ -120,24 +121,19 @@ void ConnectionSettings::DecodeBaudReply() {
     }
 }
 
-void ConnectionSettings::DecodeFactoryResetReply() {
-    auto& s = link_.state;
+void ConnectionSettings::DecodeFactoryResetReply(const Answer& answer) {
     // Kind 3 is also the status read's kind: a late echo of some other write arriving
     // during a status read must not switch the link settings. Only the echo of the reset
     // command itself (register 132 := 0xAA55) does.
-    const auto& f = s.FrameBuffer;
-    constexpr std::size_t EchoLength = 8;
-    if (s.ReceivedCount < EchoLength || f[2] != (reg::FactoryReset >> 8U) ||
-        f[3] != (reg::FactoryReset & 0xFFU) || f[4] != (reg::ResetCode >> 8U) ||
-        f[5] != (reg::ResetCode & 0xFFU)) {
+    if (answer.word(0) != reg::FactoryReset || answer.word(1) != reg::ResetCode) {
         return;
     }
-    s.DeviceAddress = reg::FactoryAddress;
+    link_.SetDeviceAddress(reg::FactoryAddress);
     TeSpinEdit1.setValue(reg::FactoryAddress);
     showAddress();
-    s.BaudIndex = 3;
+    link_.SetBaudIndex(3);
     frame_.StatusBar1.setPanelText(2, std::string(DevicePrefixLatin) + "247; Baud = 9600");
-    ports_.ApplyLocalBaudRate(s.BaudIndex);
+    ports_.ApplyLocalBaudRate(link_.state.BaudIndex);
 }
 
 void ConnectionSettings::RefreshLinkStatus() {

@@ -67,9 +67,9 @@ public:
     void TeSComboBox1Change(ui::Object& sender);
 
     // The panel's echoes (function 6) of the address, baud-rate and factory-reset writes.
-    void DecodeAddressReply();
-    void DecodeBaudReply();
-    void DecodeFactoryResetReply();
+    void DecodeAddressReply(const Answer& answer);
+    void DecodeBaudReply(const Answer& answer);
+    void DecodeFactoryResetReply(const Answer& answer);
 
     // Restores panel 2 and the port's baud rate after an operation used panel 2.
     void RefreshLinkStatus();

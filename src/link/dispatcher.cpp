@@ -15,11 +15,14 @@ void Link::DispatchResponse() {
     // A frame shorter than two bytes carries no function code; the buffer beyond it holds
     // the old request, which must not be taken for an answer.
     if (state.ReceivedCount < 2) {
+        result_.end = ExchangeEnd::WrongAnswer;
         return;
     }
+    // A frame that failed its CRC is shown, never decoded; its end is already set.
+    const bool discarded = state.RequestKind == kind::Discard;
     switch (state.FrameBuffer[1]) {
     case ReadHolding:
-        if (state.RequestKind == kind::Discard) {
+        if (discarded) {
             break;
         }
         // An answer of another size than asked for (an echo of the request, a cut block,
@@ -30,17 +33,20 @@ void Link::DispatchResponse() {
             break;
         }
         if (const auto it = readDecoders_.find(state.RequestKind); it != readDecoders_.end()) {
-            const std::uint8_t result = it->second.decoder();
+            const std::uint8_t result = it->second.decoder(checkedAnswer());
             if (it->second.replacesKind) {
                 state.RequestKind = result;
             }
         }
         if (state.RequestKind != kind::Discard) {
             log.add(msg::Ok);
+        } else {
+            // The decoder refused the answer with its own line.
+            result_.end = ExchangeEnd::WrongAnswer;
         }
         break;
     case WriteSingle:
-        if (state.RequestKind == kind::Discard) {
+        if (discarded) {
             break;
         }
         // Anything but the request's own echo (a late echo of an earlier write, a cut or
@@ -51,12 +57,12 @@ void Link::DispatchResponse() {
             break;
         }
         if (const auto it = writeDecoders_.find(state.RequestKind); it != writeDecoders_.end()) {
-            it->second();
+            it->second(checkedAnswer());
         }
         log.add(msg::Ok);
         break;
     case WriteMultiple:
-        if (state.RequestKind == kind::Discard) {
+        if (discarded) {
             break;
         }
         if (!answerRepeatsMultipleWrite()) {
@@ -69,12 +75,41 @@ void Link::DispatchResponse() {
     case WriteSingle | ExceptionBit:
     case WriteMultiple | ExceptionBit:
         log.add(msg::Error);
+        if (!discarded) {
+            result_.end = ExchangeEnd::Exception;
+            result_.exceptionCode = state.ReceivedCount > 2 ? state.FrameBuffer[2] : 0;
+        }
         failOwnOperation();
         break;
     default:
+        if (!discarded) {
+            result_.end = ExchangeEnd::WrongAnswer;
+        }
         failOwnOperation();
         break;
     }
+}
+
+Answer Link::checkedAnswer() const {
+    const auto frame = std::span<const std::uint8_t>(state.FrameBuffer).first(state.ReceivedCount);
+    Answer a;
+    a.address = frame[0];
+    a.function = frame[1];
+    a.frame = frame;
+    if (a.function == ReadHolding) {
+        // Address, function and byte count before the data; readAnswerFits has checked
+        // that the count and the frame's length agree.
+        constexpr std::size_t Head = 3;
+        a.byteCount = frame[2];
+        a.data = frame.subspan(Head, a.byteCount);
+    } else {
+        // Register and value after address and function, then the CRC.
+        constexpr std::size_t Head = 2;
+        constexpr std::size_t Body = 4;
+        a.byteCount = Body;
+        a.data = frame.subspan(Head, Body);
+    }
+    return a;
 }
 
 bool Link::answerIsEchoOfRequest() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/answer.h"
+#include "link/exchange_result.h"
 #include "link/link_state.h"
 #include "link/serial_port.h"
 #include "link/traffic_log.h"
@@ -36,17 +38,50 @@ struct AnswerSize {
 class Link final : private SerialPort::Receiver {
 public:
     // A function-3 decoder returns the byte that may replace RequestKind; 255 suppresses
-    // the closing "ОК." line.
-    using ReadDecoder = std::function<std::uint8_t()>;
-    using WriteDecoder = std::function<void()>;
+    // the closing "ОК." line and counts as a refused answer.
+    using ReadDecoder = std::function<std::uint8_t(const Answer&)>;
+    using WriteDecoder = std::function<void(const Answer&)>;
     using Action = std::function<void()>;
-    // Why an operation ends: by its own course (a decoder, the user, an error limit), or
-    // because a request of the operation could not be written to the port.
-    enum class EndCause { Finished, PortFailure };
+    using EndCause = link::EndCause;
     using EndRoutine = std::function<void(EndCause)>;
 
+    // What the link does when an exchange of an operation fails (no answer, a bad CRC, a
+    // wrong answer), and how the operation uses the port. Each operation registers its own.
+    struct FailurePolicy {
+        enum class OnFailure {
+            End,        // the operation ends (EndCause::Failed)
+            NextStep,   // the failed request is passed over: the next step follows
+            OwnHandler, // `handler` counts the failure and decides; the link writes no line
+        };
+        OnFailure onFailure = OnFailure::End;
+        // The code ReportLinkError passes on to `handler`.
+        std::uint8_t errorCode = 0;
+        Action handler;
+        // The port stays open between the operation's exchanges.
+        bool keepsPortOpen = false;
+        // An answer whose read began before its request was written is still decoded: the
+        // operation's decoder tells from the answer itself whose answer it is.
+        bool takesLateAnswers = false;
+
+        // A failed request is passed over.
+        static FailurePolicy PassOver() {
+            FailurePolicy p;
+            p.onFailure = OnFailure::NextStep;
+            return p;
+        }
+        // The operation counts its failures with `handler`, called for ReportLinkError(code).
+        static FailurePolicy Counted(std::uint8_t code, Action handler) {
+            FailurePolicy p;
+            p.onFailure = OnFailure::OwnHandler;
+            p.errorCode = code;
+            p.handler = std::move(handler);
+            return p;
+        }
+    };
+
     // Told of every exchange as the traffic log shows it, so that it can be recorded
-    // beside the pane, which holds only the current exchange.
+    // beside the pane, which holds only the current exchange, and of how each exchange and
+    // operation ended, as values.
     class ExchangeObserver {
     public:
         virtual ~ExchangeObserver() = default;
@@ -54,7 +89,13 @@ public:
         virtual void requestLogged() = 0;
         // The exchange has ended, or its request could not be written: the traffic log
         // holds all of it.
-        virtual void exchangeEnded() = 0;
+        virtual void exchangeEnded(const ExchangeResult& result) = 0;
+        // Something the link noticed on the line beside the exchange's end.
+        virtual void lineEvent(LineEvent /*event*/) {}
+        // An operation has ended, after its end routine.
+        virtual void operationEnded(std::uint8_t /*code*/, EndCause /*cause*/) {}
+        // The link has become idle (see Idle()) at the end of one of its timers' ticks.
+        virtual void linkIdle() {}
         // A line about the running operation for the record, which the pane does not show
         // (the firmware upgrade's frames have no traffic log lines).
         virtual void noted(std::string_view /*line*/) {}
@@ -76,6 +117,12 @@ public:
 
     // Whether every wait for an answer is lengthened (the status page's check box).
     std::function<bool()> ExtendedWait;
+
+    // Idle: no operation runs, no answer is awaited and no user action waits for its
+    // replay. The one definition the front ends, the benchmark and the tests wait for.
+    bool Idle() const {
+        return state.OperationMode == mode::Idle && !Timer_Rx.running() && !Timer_Wait.running();
+    }
 
     // --- Admission classes and the busy guard ---
     bool IdleOnly() const { return state.OperationMode == mode::Idle; }
@@ -132,7 +179,6 @@ public:
     void registerReadDecoder(std::uint8_t requestKind, ReadDecoder decoder, bool resultReplacesKind,
                              AnswerSize size = {});
     void registerWriteDecoder(std::uint8_t requestKind, WriteDecoder decoder);
-    void registerFailureHandler(std::uint8_t errorCode, Action handler);
     // Asked first for every answer; returns true when it consumed the answer itself.
     void setAcknowledgementCheck(std::function<bool()> check) { ackCheck_ = std::move(check); }
 
@@ -145,15 +191,47 @@ public:
     void Timer_ProgrammTimer();
     void registerStep(std::uint8_t operationMode, Action step);
     // The routine that undoes what an operation changed in the window, for the codes
-    // first..last. EndOperation runs it for every kind of end.
+    // first..last, and the operation's failure policy. EndOperation runs it for every kind
+    // of end.
     void registerOperation(std::uint8_t first, std::uint8_t last, Action end);
     // The same, for an end routine that needs to know why it runs.
     void registerOperation(std::uint8_t first, std::uint8_t last, EndRoutine end);
+    void registerOperation(std::uint8_t first, std::uint8_t last, FailurePolicy policy,
+                           EndRoutine end);
     // Sets OperationMode, the sequencer's interval, and starts it. A deferred action still
     // waiting from before is dropped (see CancelDeferredAction).
     void StartOperation(std::uint8_t operationMode, int intervalMs);
+    // Sets OperationMode for an operation that sends its first request itself, without
+    // the sequencer. A deferred action still waiting from before is dropped.
+    void BeginOperation(std::uint8_t operationMode);
     // Ends the running operation: OperationMode 0, then its end routine.
-    void EndOperation(EndCause cause = EndCause::Finished);
+    void EndOperation(EndCause cause = EndCause::Completed);
+    // The running operation goes on with the step of `operationMode` at the sequencer's
+    // next tick.
+    void ContinueWith(std::uint8_t operationMode);
+    // The running operation's last request has gone out: it takes no more steps, and its
+    // window is usable again before the answer comes. Its end routine does not run.
+    void StepsDone();
+    // How the operation that ran last ended; nullopt before the first.
+    std::optional<std::pair<std::uint8_t, EndCause>> LastEnd() const { return lastEnd_; }
+
+    // --- Values the steps read ---
+    void SetDeviceAddress(std::uint8_t address) { state.DeviceAddress = address; }
+    void SetSearchDelay(std::uint16_t ms) { state.SearchDelay = ms; }
+    void SetBaudIndex(std::uint8_t index) { state.BaudIndex = index; }
+    void SetPreset(std::uint16_t reg, std::uint16_t value);
+    void SetAsptWord(std::size_t index, std::uint16_t word) { state.AsptWords.at(index) = word; }
+    // The running operation's count of failures in a row.
+    void ResetErrorCount() { state.ErrorCount = 0; }
+    std::int32_t CountFailure() { return ++state.ErrorCount; }
+    // The request just sent is answered by a frame of `expected` bytes, not by the
+    // registers it asks for (a read of archive records); read with the usual margin.
+    void SetAnswerLength(std::uint8_t expected);
+    // Waits timeoutMs more for the answer to the request of `requestKind` that is still
+    // coming in.
+    void AwaitAnswer(std::uint8_t requestKind, int timeoutMs);
+    // The awaited answer has been taken by the acknowledgement check: nothing is awaited.
+    void ClearRequest();
     // Drops a user action that waits for its replay. An action deferred during an operation
     // that has ended since, and refused by the operation started now, would otherwise take
     // the place of the new operation's next step for good: the end of each exchange would
@@ -162,12 +240,12 @@ public:
 
 private:
     std::size_t readLength() const override { return state.ReadLength; }
-    void onReadComplete(std::span<const std::uint8_t> bytes) override { ComPort1RxChar(bytes); }
+    void onReadComplete(const SerialPort::CompletedRead& read) override;
     bool answerComplete(std::span<const std::uint8_t> bytes) const override {
         return AnswerComplete(bytes);
     }
 
-    enum class Failure { Timeout, BadCrc, WrongAnswer };
+    enum class Failure { Timeout, BadCrc, WrongAnswer, EchoCollision };
     void handleFailedExchange(Failure failure);
     // The running operation's part of a failed exchange; false when the operation's own
     // failure handler has taken it over, which writes no line of the link's own.
@@ -196,7 +274,6 @@ private:
     void startResponseTimer(int timeoutMs, int extendedMs);
     void endOperation(std::uint8_t code, EndCause cause);
     void notifyRequestLogged();
-    void notifyExchangeEnded();
 
     struct ReadEntry {
         ReadDecoder decoder;
@@ -206,14 +283,23 @@ private:
     struct OperationEntry {
         std::uint8_t first;
         std::uint8_t last;
+        FailurePolicy policy;
         EndRoutine end;
     };
+    // The running operation's entry; nullptr when idle or unregistered.
+    const OperationEntry* runningOperation() const;
+    const OperationEntry* operationOf(std::uint8_t code) const;
+    // The answer in FrameBuffer, as decoders see it.
+    Answer checkedAnswer() const;
+    void notifyExchangeEnded(const ExchangeResult& result);
+    void notifyLineEvent(LineEvent event);
+    // Tells the observers when a tick has left the link idle.
+    void afterTick();
 
     ui::EventLoop& loop_;
     SerialPort& port_;
     std::map<std::uint8_t, ReadEntry> readDecoders_;
     std::map<std::uint8_t, WriteDecoder> writeDecoders_;
-    std::map<std::uint8_t, Action> failureHandlers_;
     std::map<std::uint8_t, Action> steps_;
     std::vector<OperationEntry> operations_;
     std::function<bool()> ackCheck_;
@@ -229,6 +315,13 @@ private:
     std::optional<int> stepIntervalMs_;
     // The last request written, to compare a write's echo with.
     std::vector<std::uint8_t> lastRequest_;
+    std::optional<std::pair<std::uint8_t, EndCause>> lastEnd_;
+    // How the exchange now ending ended, as its closing line is written.
+    ExchangeResult result_;
+    // The exchange's read began with the request itself, and more came: the adapter echoes.
+    bool echoHeard_ = false;
+    // The adapter's echo of the request differed from it.
+    bool echoCollision_ = false;
 };
 
 } // namespace tarem::link

@@ -59,8 +59,6 @@ inline constexpr std::uint8_t Polling = 255;
 namespace linkerror {
 inline constexpr std::uint8_t Archive = 4;
 inline constexpr std::uint8_t Download = 7;
-inline constexpr std::uint8_t MatrixTimeout = 18;
-inline constexpr std::uint8_t MatrixCrc = 19;
 inline constexpr std::uint8_t Upgrade = 250;
 inline constexpr std::uint8_t Search = 254;
 } // namespace linkerror

@@ -5,40 +5,31 @@
 
 namespace tarem::link {
 
-namespace {
-
-bool inRange(std::uint8_t v, std::uint8_t first, std::uint8_t last) {
-    return v >= first && v <= last;
-}
-
-bool isMatrixOperation(std::uint8_t m) {
-    return inRange(m, mode::MatrixReadFirst, mode::MatrixReadLast) ||
-           inRange(m, mode::MatrixWriteFirst, mode::MatrixWriteLast);
-}
-
-// Operations that go on with their next step after a failed exchange.
-bool continuesAfterFailure(std::uint8_t m) {
-    return inRange(m, mode::LoopReadFirst, mode::LoopReadLast) || m == mode::Polling;
-}
-
-// Operations whose own failure handler decides, by ReportLinkError code; 0 for none.
-std::uint8_t operationErrorCode(std::uint8_t m) {
-    if (inRange(m, mode::LastTwentyFirst, mode::LastTwentyLast)) {
-        return linkerror::Archive;
+void Link::onReadComplete(const SerialPort::CompletedRead& read) {
+    // A read that began before the request now awaited was written is the previous
+    // request's answer, come late: decoded now, it would show, and let the user write back,
+    // another block's values as this one's. It is logged and the exchange waits on for its
+    // own answer. An operation that tells answers apart by their content takes it still.
+    const OperationEntry* op = runningOperation();
+    if (read.stale && state.RequestKind != kind::Bootloader &&
+        !(op != nullptr && op->policy.takesLateAnswers)) {
+        log.staleAnswer(read.bytes);
+        notifyLineEvent(LineEvent::StaleAnswerDropped);
+        return;
     }
-    if (inRange(m, mode::DownloadFirst, mode::DownloadLast)) {
-        return linkerror::Download;
+    if (read.echoMismatch) {
+        echoCollision_ = true;
+    } else if (!port_.localEcho() && state.RequestKind != kind::Bootloader &&
+               read.bytes.size() > lastRequest_.size() && !lastRequest_.empty() &&
+               std::equal(lastRequest_.begin(), lastRequest_.end(), read.bytes.begin())) {
+        if (!echoHeard_) {
+            log.noteBeforeAnswer(msg::EchoHeard);
+            notifyLineEvent(LineEvent::EchoHeard);
+        }
+        echoHeard_ = true;
     }
-    if (m == mode::Upgrade) {
-        return linkerror::Upgrade;
-    }
-    if (m == mode::Search) {
-        return linkerror::Search;
-    }
-    return 0;
+    ComPort1RxChar(read.bytes);
 }
-
-} // namespace
 
 void Link::ComPort1RxChar(std::span<const std::uint8_t> bytes) {
     // A bootloader frame's answer is everything that comes until its exchange ends: a
@@ -54,18 +45,22 @@ void Link::ComPort1RxChar(std::span<const std::uint8_t> bytes) {
 
 void Link::Timer_RxTimer() {
     Timer_Rx.stop();
-    if (state.OperationMode != mode::Upgrade && state.OperationMode != mode::Search) {
+    const OperationEntry* op = runningOperation();
+    if (!(op != nullptr && op->policy.keepsPortOpen)) {
         port_.close();
     }
     log.setBlue();
     if (state.RequestKind == kind::Bootloader) {
         absorbWaitingBytes();
     }
+    result_ = ExchangeResult{};
     if (state.ReceivedCount != 0) {
         if (ackCheck_ && ackCheck_()) {
             return;
         }
-        if (CheckResponseCrc()) {
+        if (echoCollision_) {
+            handleFailedExchange(Failure::EchoCollision);
+        } else if (CheckResponseCrc()) {
             LogReceivedFrame();
         } else {
             handleFailedExchange(Failure::BadCrc);
@@ -73,6 +68,8 @@ void Link::Timer_RxTimer() {
     } else {
         handleFailedExchange(Failure::Timeout);
     }
+    echoHeard_ = false;
+    echoCollision_ = false;
     state.ReceivedCount = 0;
     state.RequestKind = 0;
     state.ControlUpdateGuard = 0;
@@ -82,7 +79,7 @@ void Link::Timer_RxTimer() {
     } else if (state.OperationMode != mode::Idle) {
         Timer_Programm.start();
     }
-    notifyExchangeEnded();
+    notifyExchangeEnded(result_);
 }
 
 void Link::absorbWaitingBytes() {
@@ -98,25 +95,37 @@ void Link::absorbWaitingBytes() {
 }
 
 bool Link::failOperation(Failure failure) {
-    const std::uint8_t m = state.OperationMode;
-    if (const std::uint8_t code = operationErrorCode(m); code != 0) {
-        ReportLinkError(code);
+    switch (failure) {
+    case Failure::Timeout:
+        result_.end = ExchangeEnd::Timeout;
+        break;
+    case Failure::BadCrc:
+        result_.end = ExchangeEnd::BadCrc;
+        break;
+    case Failure::WrongAnswer:
+        result_.end = ExchangeEnd::WrongAnswer;
+        break;
+    case Failure::EchoCollision:
+        result_.end = ExchangeEnd::EchoCollision;
+        break;
+    }
+    const OperationEntry* op = runningOperation();
+    if (op != nullptr && op->policy.onFailure == FailurePolicy::OnFailure::OwnHandler) {
+        ReportLinkError(op->policy.errorCode);
         return false;
     }
-    if (isMatrixOperation(m)) {
-        ReportLinkError(failure == Failure::Timeout ? linkerror::MatrixTimeout
-                                                    : linkerror::MatrixCrc);
-    }
-    if (!continuesAfterFailure(m) && state.OperationMode != mode::Idle) {
-        EndOperation();
+    if (state.OperationMode != mode::Idle &&
+        !(op != nullptr && op->policy.onFailure == FailurePolicy::OnFailure::NextStep)) {
+        EndOperation(EndCause::Failed);
     }
     port_.close();
     return true;
 }
 
 void Link::failOwnOperation() {
-    if (const std::uint8_t code = operationErrorCode(state.OperationMode); code != 0) {
-        ReportLinkError(code);
+    const OperationEntry* op = runningOperation();
+    if (op != nullptr && op->policy.onFailure == FailurePolicy::OnFailure::OwnHandler) {
+        ReportLinkError(op->policy.errorCode);
     }
 }
 
@@ -124,12 +133,21 @@ void Link::handleFailedExchange(Failure failure) {
     if (!failOperation(failure)) {
         return;
     }
-    if (failure == Failure::BadCrc) {
+    switch (failure) {
+    case Failure::BadCrc:
         state.RequestKind = kind::Discard;
         LogReceivedFrame();
         log.add(msg::CrcError);
-    } else {
+        break;
+    case Failure::EchoCollision:
+        log.showResponse(std::span(state.FrameBuffer).first(state.ReceivedCount));
+        log.add(msg::EchoCollision);
+        break;
+    case Failure::Timeout:
         log.add(msg::Timeout);
+        break;
+    case Failure::WrongAnswer:
+        break;
     }
 }
 
@@ -179,17 +197,12 @@ void Link::LogReceivedFrame() {
 }
 
 void Link::ReportLinkError(std::uint8_t code) {
-    if (code == linkerror::MatrixTimeout || code == linkerror::MatrixCrc) {
-        EndOperation();
-        return;
+    const auto it = std::find_if(operations_.begin(), operations_.end(), [code](const auto& op) {
+        return op.policy.errorCode == code && op.policy.handler;
+    });
+    if (it != operations_.end()) {
+        it->policy.handler();
     }
-    if (const auto it = failureHandlers_.find(code); it != failureHandlers_.end()) {
-        it->second();
-    }
-}
-
-void Link::registerFailureHandler(std::uint8_t errorCode, Action handler) {
-    failureHandlers_[errorCode] = std::move(handler);
 }
 
 } // namespace tarem::link

@@ -36,6 +36,8 @@ std::uint16_t Link::ResponseTimeout(std::uint8_t baudIndex) {
 bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bool closeOnError) {
     std::copy(frame.begin(), frame.end(), state.FrameBuffer.begin());
     lastRequest_.assign(frame.begin(), frame.end());
+    echoHeard_ = false;
+    echoCollision_ = false;
     const bool opened = port_.open();
     if (!opened && waitForBusyPort()) {
         return false;
@@ -50,15 +52,18 @@ bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bo
         if (closeOnError) {
             port_.close();
         }
-        log.portOpenError(port_.portName(), port_.errorString(),
-                          opened ? SerialPort::OpenFailure::None : port_.openFailure());
+        ExchangeResult result;
+        result.end = ExchangeEnd::PortError;
+        result.portReason = port_.errorString();
+        result.openFailure = opened ? SerialPort::OpenFailure::None : port_.openFailure();
+        log.portOpenError(port_.portName(), result.portReason, result.openFailure);
         sendFailed_ = true;
         // No exchange follows that would clear the guard; unless an earlier answer is still
         // awaited, the controls must not stay deaf to the user.
         if (!Timer_Rx.running()) {
             state.ControlUpdateGuard = 0;
         }
-        notifyExchangeEnded();
+        notifyExchangeEnded(result);
     }
     return ok;
 }
@@ -131,8 +136,8 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame, std::uint8_t expectedL
                                          frame.begin() + std::min(frame.size(), FrameBufferSize));
     // The upgrade and the search keep their port open between exchanges; any other frame
     // (the clock's) must not leave it open when it fails.
-    const bool keepOpen =
-        state.OperationMode == mode::Upgrade || state.OperationMode == mode::Search;
+    const OperationEntry* op = runningOperation();
+    const bool keepOpen = op != nullptr && op->policy.keepsPortOpen;
     if (!writeRequest(copy, false, !keepOpen)) {
         return false;
     }

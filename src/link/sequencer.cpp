@@ -60,7 +60,31 @@ void Link::registerOperation(std::uint8_t first, std::uint8_t last, Action end) 
 }
 
 void Link::registerOperation(std::uint8_t first, std::uint8_t last, EndRoutine end) {
-    operations_.push_back(OperationEntry{first, last, std::move(end)});
+    registerOperation(first, last, FailurePolicy{}, std::move(end));
+}
+
+void Link::registerOperation(std::uint8_t first, std::uint8_t last, FailurePolicy policy,
+                             EndRoutine end) {
+    operations_.push_back(OperationEntry{first, last, std::move(policy), std::move(end)});
+}
+
+const Link::OperationEntry* Link::operationOf(std::uint8_t code) const {
+    const auto it = std::find_if(operations_.begin(), operations_.end(), [code](const auto& op) {
+        return code >= op.first && code <= op.last;
+    });
+    return it != operations_.end() ? &*it : nullptr;
+}
+
+const Link::OperationEntry* Link::runningOperation() const {
+    return state.OperationMode == mode::Idle ? nullptr : operationOf(state.OperationMode);
+}
+
+void Link::ContinueWith(std::uint8_t operationMode) {
+    state.OperationMode = operationMode;
+}
+
+void Link::StepsDone() {
+    state.OperationMode = mode::Idle;
 }
 
 void Link::CancelDeferredAction() {
@@ -77,6 +101,13 @@ void Link::StartOperation(std::uint8_t operationMode, int intervalMs) {
     Timer_Programm.start();
 }
 
+void Link::BeginOperation(std::uint8_t operationMode) {
+    CancelDeferredAction();
+    busySinceMs_.reset();
+    stepIntervalMs_.reset();
+    state.OperationMode = operationMode;
+}
+
 void Link::EndOperation(EndCause cause) {
     endOperation(state.OperationMode, cause);
 }
@@ -88,11 +119,12 @@ void Link::endOperation(std::uint8_t code, EndCause cause) {
         Timer_Programm.setInterval(*stepIntervalMs_);
         stepIntervalMs_.reset();
     }
-    const auto it = std::find_if(operations_.begin(), operations_.end(), [code](const auto& op) {
-        return code >= op.first && code <= op.last;
-    });
-    if (it != operations_.end() && it->end) {
-        it->end(cause);
+    lastEnd_ = std::make_pair(code, cause);
+    if (const OperationEntry* op = operationOf(code); op != nullptr && op->end) {
+        op->end(cause);
+    }
+    for (ExchangeObserver* o : observers_) {
+        o->operationEnded(code, cause);
     }
 }
 

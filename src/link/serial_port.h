@@ -22,11 +22,20 @@ namespace tarem::link {
 // Anything else still ends by the read length or the silence, as above.
 class SerialPort {
 public:
+    // A read handed to the receiver.
+    struct CompletedRead {
+        std::span<const std::uint8_t> bytes;
+        // It began before the last request was written: the previous request's answer.
+        bool stale = false;
+        // With local echo on, the echo of the request differed from the request.
+        bool echoMismatch = false;
+    };
+
     class Receiver {
     public:
         virtual ~Receiver() = default;
         virtual std::size_t readLength() const = 0;
-        virtual void onReadComplete(std::span<const std::uint8_t> bytes) = 0;
+        virtual void onReadComplete(const CompletedRead& read) = 0;
         // Whether these bytes, the whole of a read so far, are a complete answer. Asked
         // only with fast framing on.
         virtual bool answerComplete(std::span<const std::uint8_t>) const { return false; }
@@ -71,6 +80,10 @@ public:
     void setReceiver(Receiver* receiver) { receiver_ = receiver; }
 
     void setFastFrames(bool on) { fastFrames_ = on; }
+    // Local echo: the adapter hears its own transmission, so the bytes of each request
+    // come back before its answer and are taken off it.
+    void setLocalEcho(bool on) { localEcho_ = on; }
+    bool localEcho() const { return localEcho_; }
     bool fastFrames() const { return fastFrames_; }
 
 protected:
@@ -83,6 +96,7 @@ protected:
 
 private:
     bool fastFrames_ = false;
+    bool localEcho_ = false;
 };
 
 } // namespace tarem::link

@@ -2,6 +2,8 @@
 
 #include "link/crc16.h"
 
+#include <iterator>
+
 namespace tarem::link {
 
 namespace {
@@ -53,6 +55,29 @@ void TrafficLog::showResponse(std::span<const std::uint8_t> bytes) {
         lines.push_back(std::move(line));
     }
     memo_.setLines(std::move(lines));
+}
+
+namespace {
+
+// The memo's lines with `inserted` before the last one, the "RX :" placeholder.
+std::vector<std::string> beforePlaceholder(std::vector<std::string> lines,
+                                           std::vector<std::string> inserted) {
+    const auto at = lines.empty() ? lines.end() : std::prev(lines.end());
+    lines.insert(at, std::make_move_iterator(inserted.begin()),
+                 std::make_move_iterator(inserted.end()));
+    return lines;
+}
+
+} // namespace
+
+void TrafficLog::staleAnswer(std::span<const std::uint8_t> bytes) {
+    std::vector<std::string> inserted = FormatResponseLines(bytes);
+    inserted.emplace_back(msg::StaleAnswer);
+    memo_.setLines(beforePlaceholder(memo_.lines(), std::move(inserted)));
+}
+
+void TrafficLog::noteBeforeAnswer(std::string_view line) {
+    memo_.setLines(beforePlaceholder(memo_.lines(), {std::string(line)}));
 }
 
 void TrafficLog::reset() {

@@ -22,6 +22,14 @@ inline constexpr std::string_view CrcError = "   : CRC ERROR.";
 // An answer that does not fit its request: a write's other than its own echo, a read's of
 // another size than asked for.
 inline constexpr std::string_view WrongAnswer = "   : НЕВЕРНЫЙ ОТВЕТ.";
+// A read that began before the request was written: the previous request's answer.
+inline constexpr std::string_view StaleAnswer = "   : ОТВЕТ НА ПРЕДЫДУЩИЙ ЗАПРОС - ПРОПУЩЕН.";
+// With local echo on, what came back of the request was not the request.
+inline constexpr std::string_view EchoCollision =
+    "   : ЭХО НЕ СОВПАДАЕТ С ЗАПРОСОМ (КОЛЛИЗИЯ НА ЛИНИИ).";
+// Without local echo, the answer began with the request itself.
+inline constexpr std::string_view EchoHeard =
+    "   : АДАПТЕР ВОЗВРАЩАЕТ ЗАПРОС (ЭХО): ЗАПУСТИТЕ С КЛЮЧОМ --local-echo.";
 inline constexpr std::string_view PortOpenError = "   : ОШИБКА ОТКРЫТИЯ ПОРТА ";
 // What follows the system's reason on the line after PortOpenError.
 inline constexpr std::string_view PortBusyHint = " -> порт занят другой программой";
@@ -50,6 +58,11 @@ public:
     // Replaces the placeholder by the response lines.
     void showResponse(std::span<const std::uint8_t> bytes);
     void add(std::string_view line) { memo_.add(std::string(line)); }
+    // The lines of a previous request's late answer and StaleAnswer, before the "RX :"
+    // placeholder, which stays for the awaited answer.
+    void staleAnswer(std::span<const std::uint8_t> bytes);
+    // A line about the answer now coming, before the "RX :" placeholder.
+    void noteBeforeAnswer(std::string_view line);
     void setBlue() { memo_.setColor(ui::Blue); }
     // Cleared to the two lines "TX :" and "RX :".
     void reset();

@@ -30,7 +30,7 @@ void TrafficRecorder::requestLogged() {
     }
 }
 
-void TrafficRecorder::exchangeEnded() {
+void TrafficRecorder::exchangeEnded(const ExchangeResult& /*result*/) {
     const auto& lines = link_.log.memo().lines();
     const auto differs =
         std::mismatch(lines.begin(), lines.end(), recorded_.begin(), recorded_.end()).first;

@@ -29,7 +29,7 @@ public:
 
 private:
     void requestLogged() override;
-    void exchangeEnded() override;
+    void exchangeEnded(const ExchangeResult& result) override;
     void noted(std::string_view line) override { write(std::string(line)); }
     void write(const std::string& line);
 

@@ -73,9 +73,7 @@ void StatusPage::CommandClick(const Command& command, ui::Object& /*sender*/) {
     }
     const bool sent = command.broadcast ? link_.SendBroadcastWrite(command.reg, command.value)
                                         : link_.SendWriteRegister(command.reg, command.value);
-    if (sent) {
-        link_.state.RequestKind = link::kind::PlainWrite;
-    } else {
+    if (!link_.MarkRequest(sent, link::kind::PlainWrite)) {
         commandNotSent();
     }
 }
@@ -100,9 +98,8 @@ void StatusPage::LoopButtonClick(const LoopButton& button, ui::Object& sender) {
     if (link_.DeferIfBusy([this, &button](ui::Object& s) { LoopButtonClick(button, s); })) {
         return;
     }
-    if (link_.SendWriteRegister(mode->reg, LoopCommandValue(*mode, button.loop))) {
-        link_.state.RequestKind = link::kind::PlainWrite;
-    } else {
+    if (!link_.MarkRequest(link_.SendWriteRegister(mode->reg, LoopCommandValue(*mode, button.loop)),
+                           link::kind::PlainWrite)) {
         commandNotSent();
     }
 }

@@ -124,10 +124,13 @@ void StatusPage::attachHandlers() {
     }
 
     // The status decoder refuses a block of another size with its own line.
-    link_.registerReadDecoder(StatusKind, [this] { return DecodeStatus(); }, true,
-                              {link::AnswerSize::Rule::DecoderJudges});
+    link_.registerReadDecoder(StatusKind, [this](const link::Answer& a) { return DecodeStatus(a); },
+                              true, {link::AnswerSize::Rule::DecoderJudges});
     link_.registerStep(link::mode::Polling, [this] { PollStep(); });
-    link_.registerOperation(link::mode::Polling, link::mode::Polling, [this] { EndPolling(); });
+    // A failed read is passed over: polling goes on with the next one.
+    link_.registerOperation(link::mode::Polling, link::mode::Polling,
+                            link::Link::FailurePolicy::PassOver(),
+                            [this](link::EndCause) { EndPolling(); });
     link_.ExtendedWait = [this] { return DelayCBox.checked(); };
 }
 
@@ -142,9 +145,10 @@ void StatusPage::FillStatusGrids() {
     }
 }
 
-std::uint8_t StatusPage::DecodeStatus() {
+std::uint8_t StatusPage::DecodeStatus(const link::Answer& answer) {
     const auto now = clock_.now();
-    const auto frame = std::span(link_.state.FrameBuffer).first(link_.state.ReceivedCount);
+    // The status layout is read from the whole frame: its decoder judges the length.
+    const auto frame = answer.frame;
     ShownClock clock;
     const std::uint8_t result = monitor::DecodeStatus(
         frame, TimeOfDay{now.hour, now.minute, now.second}, link_.log,

@@ -54,7 +54,7 @@ public:
     void CommandClick(const Command& command, ui::Object& sender);
     void LoopButtonClick(const LoopButton& button, ui::Object& sender);
     void ModeBoxClick(ui::Object& sender);
-    std::uint8_t DecodeStatus();
+    std::uint8_t DecodeStatus(const link::Answer& answer);
     // The sequencer's step while polling.
     void PollStep();
     // Undoes what polling changed in the window, at every kind of end.

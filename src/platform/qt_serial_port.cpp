@@ -183,7 +183,7 @@ void QtSerialPort::deliver(bool silent) {
         } else {
             silence_.start(SilenceMs);
         }
-        receiver_->onReadComplete(bytes);
+        receiver_->onReadComplete({bytes});
     }
 }
 

@@ -46,18 +46,13 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return condition();
 }
 
-bool LinkIdle(const link::Link& link) {
-    return link.state.OperationMode == link::mode::Idle && !link.Timer_Rx.running() &&
-           !link.Timer_Wait.running() && !link.Timer_Programm.running();
-}
-
 bool SaveScreenshots(MainWindow& window, app::TForm1& form, const QString& dir, bool readStatus,
                      std::string& error) {
     if (!QDir().mkpath(dir)) {
         error = "cannot create the folder " + dir.toStdString();
         return false;
     }
-    const auto idle = [&form] { return LinkIdle(form.link); };
+    const auto idle = [&form] { return form.link.Idle(); };
     if (readStatus) {
         form.status.BUTT_A1.click();
         WaitUntil(idle, ExchangeTimeoutMs);

@@ -15,7 +15,6 @@ namespace tarem::qt {
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 
 // No exchange is awaited and no operation runs.
-bool LinkIdle(const link::Link& link);
 
 // Shows every page in turn, lets its show action finish, and saves the window as
 // DIR/<n>-<page name>.png (n from 1, in tab order). With a panel on the line, the status

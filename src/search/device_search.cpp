@@ -13,8 +13,6 @@ constexpr std::string_view StopCaption = "Stop";
 constexpr int ProbeIntervalMs = 5;
 constexpr std::uint16_t Model16Loops = 22;
 constexpr std::uint16_t Model8Loops = 23;
-// Address, function 3, byte count 2, one register, CRC.
-constexpr std::uint16_t ProbeAnswerLength = 7;
 
 } // namespace
 
@@ -27,9 +25,16 @@ DeviceSearch::DeviceSearch(ui::WindowFrame& frame, link::Link& link,
     }
     link_.registerStep(link::mode::Search, [this] { ProbeStep(); });
     link_.registerReadDecoder(
-        ProbeKind, [this] { return DecodeProbe(); }, true);
-    link_.registerFailureHandler(link::linkerror::Search, [this] { ProbeFailed(); });
-    link_.registerOperation(link::mode::Search, link::mode::Search, [this] { restoreWindow(); });
+        ProbeKind, [this](const link::Answer& a) { return DecodeProbe(a); }, true);
+    // The scan decides itself after a probe that went unanswered; it keeps the port open
+    // from probe to probe, and an answer still coming in when the next probe goes out
+    // names its own address, so it is decoded all the same.
+    using Policy = link::Link::FailurePolicy;
+    Policy policy = Policy::Counted(link::linkerror::Search, [this] { ProbeFailed(); });
+    policy.keepsPortOpen = true;
+    policy.takesLateAnswers = true;
+    link_.registerOperation(link::mode::Search, link::mode::Search, std::move(policy),
+                            [this](link::EndCause) { restoreWindow(); });
 }
 
 void DeviceSearch::DelayItemClick(ui::Object& sender) {
@@ -38,7 +43,7 @@ void DeviceSearch::DelayItemClick(ui::Object& sender) {
         const bool clicked = &item == &sender;
         item.setChecked(clicked);
         if (clicked) {
-            link_.state.SearchDelay = d.delayMs;
+            link_.SetSearchDelay(d.delayMs);
         }
     }
 }
@@ -46,7 +51,7 @@ void DeviceSearch::DelayItemClick(ui::Object& sender) {
 void DeviceSearch::CustomItem5Click(ui::Object&) {
     if (link_.state.OperationMode == link::mode::Search) {
         // Stop: the probe still awaited ends like a single read.
-        link_.EndOperation();
+        link_.EndOperation(link::EndCause::Stopped);
         return;
     }
     // Another operation (the model preset and the factory reset leave the menu usable) is
@@ -62,7 +67,7 @@ void DeviceSearch::start() {
     frame_.TePageControl1.setEnabled(false);
     frame_.CustomItem1.setEnabled(false);
     frame_.CustomItem2.setEnabled(false);
-    link_.state.DeviceAddress = 0;
+    link_.SetDeviceAddress(0);
     holdForAnswer_ = false;
     waitedHere_ = false;
     // An upgrade may have left its own range on the shared bar.
@@ -74,15 +79,13 @@ void DeviceSearch::start() {
 }
 
 void DeviceSearch::ProbeStep() {
-    auto& s = link_.state;
+    const auto& s = link_.state;
     if (holdForAnswer_) {
         // The answer to this address is still coming in: it is decoded as a probe's when
         // its read ends, or this wait times out and the scan goes on.
         holdForAnswer_ = false;
         waitedHere_ = true;
-        s.RequestKind = ProbeKind;
-        link_.Timer_Rx.setInterval(AnswerWaitMs);
-        link_.Timer_Rx.start();
+        link_.AwaitAnswer(ProbeKind, AnswerWaitMs);
         return;
     }
     waitedHere_ = false;
@@ -92,20 +95,15 @@ void DeviceSearch::ProbeStep() {
         notFound();
         return;
     }
-    ++s.DeviceAddress;
+    link_.SetDeviceAddress(static_cast<std::uint8_t>(s.DeviceAddress + 1));
     frame_.TeProgressBar1.setPosition(s.DeviceAddress);
-    if (link_.SendReadRegisters(link::reg::ModelCode, 1)) {
-        s.RequestKind = ProbeKind;
-    }
+    link_.MarkRequest(link_.SendReadRegisters(link::reg::ModelCode, 1), ProbeKind);
 }
 
-std::uint8_t DeviceSearch::DecodeProbe() {
-    auto& s = link_.state;
-    if (s.ReceivedCount < ProbeAnswerLength) {
-        return 0; // too short to hold a register: passed over
-    }
-    const auto value = static_cast<std::uint16_t>((s.FrameBuffer[3] << 8U) | s.FrameBuffer[4]);
-    const std::uint8_t address = s.FrameBuffer[0];
+std::uint8_t DeviceSearch::DecodeProbe(const link::Answer& answer) {
+    const auto& s = link_.state;
+    const std::uint16_t value = answer.word(0);
+    const std::uint8_t address = answer.address;
     // Another kind of device is passed over, and so is an answer that names no slave (the
     // broadcast address, or one past the last): taken, it would make every later request
     // a broadcast or go to no panel. After the last address the next step ends the scan.
@@ -113,14 +111,13 @@ std::uint8_t DeviceSearch::DecodeProbe() {
         return 0;
     }
     // The answer's own address: a late answer comes while a later address is probed.
-    s.DeviceAddress = address;
+    link_.SetDeviceAddress(address);
     const bool scanning = s.OperationMode == link::mode::Search;
-    s.OperationMode = link::mode::Idle;
     holdForAnswer_ = false;
     link_.log.add(std::string(value == Model16Loops ? FoundModel22 : FoundModel23) +
                   link::FormatZeroPadded(s.DeviceAddress, 3));
     if (scanning) {
-        restoreWindow();
+        link_.EndOperation(link::EndCause::Completed);
     } else {
         // The user stopped the scan before this late answer came.
         connection_.TeSpinEdit1.setValue(s.DeviceAddress);
@@ -132,7 +129,7 @@ std::uint8_t DeviceSearch::DecodeProbe() {
 }
 
 void DeviceSearch::ProbeFailed() {
-    auto& s = link_.state;
+    const auto& s = link_.state;
     // An answer ends by 200 ms of silence, so with a shorter delay every answer is still
     // being read when its probe times out. Probing the next address at once would leave
     // an answer that ends in the 5 ms before that probe with no request kind, and so
@@ -149,12 +146,10 @@ void DeviceSearch::ProbeFailed() {
 }
 
 void DeviceSearch::notFound() {
-    auto& s = link_.state;
-    s.OperationMode = link::mode::Idle;
-    s.DeviceAddress = LastAddress;
+    link_.SetDeviceAddress(LastAddress);
     link_.port().close();
     link_.log.add(NotFound);
-    restoreWindow();
+    link_.EndOperation(link::EndCause::Failed);
 }
 
 void DeviceSearch::restoreWindow() {

@@ -55,7 +55,7 @@ public:
     // The sequencer's step: the next address is probed.
     void ProbeStep();
     // The answer to a probe: 22 or 23 in register 0 is a panel.
-    std::uint8_t DecodeProbe();
+    std::uint8_t DecodeProbe(const link::Answer& answer);
     // A probe without a valid answer: only the last address ends the scan.
     void ProbeFailed();
     // An answer whose read has begun is waited for this long: the silence that ends it.

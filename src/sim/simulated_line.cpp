@@ -216,7 +216,7 @@ void SimulatedLine::deliver() {
         armSilence();
     }
     if (!read.empty()) {
-        receiver_->onReadComplete(read);
+        receiver_->onReadComplete({read});
     }
 }
 

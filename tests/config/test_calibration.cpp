@@ -89,17 +89,21 @@ TEST(ModelPage, AnUnansweredUnlockWritesNoModel) {
     EXPECT_EQ(f.link.state.OperationMode, 0);
 }
 
-// The last line of every exchange, as the traffic log ends it.
+// The last line of every exchange, as the traffic log ends it, and how it ended.
 struct ResultLines final : link::Link::ExchangeObserver {
     explicit ResultLines(test::ConfigFixture& fixture) : f(fixture) { f.link.addObserver(*this); }
     ~ResultLines() override { f.link.removeObserver(*this); }
     ResultLines(const ResultLines&) = delete;
     ResultLines& operator=(const ResultLines&) = delete;
     void requestLogged() override {}
-    void exchangeEnded() override { lines.push_back(f.log().back()); }
+    void exchangeEnded(const link::ExchangeResult& result) override {
+        lines.push_back(f.log().back());
+        ends.push_back(result.end);
+    }
 
     test::ConfigFixture& f;
     std::vector<std::string> lines;
+    std::vector<link::ExchangeEnd> ends;
 };
 
 // An answer whose byte count is not the one asked for, or that lacks bytes its count
@@ -177,6 +181,7 @@ TEST(ConfigDecoders, ACutOrMiscountedAnswerChangesNothing) {
         ASSERT_TRUE(f.settle());
         ASSERT_GT(results.lines.size(), c.answerIndex);
         EXPECT_EQ(results.lines[c.answerIndex], "   : НЕВЕРНЫЙ ОТВЕТ.");
+        EXPECT_EQ(results.ends[c.answerIndex], link::ExchangeEnd::WrongAnswer);
         EXPECT_EQ(c.state(f), before);
         EXPECT_TRUE(f.writes().empty());
     }

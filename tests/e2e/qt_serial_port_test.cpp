@@ -33,8 +33,8 @@ class RecordingReceiver final : public link::SerialPort::Receiver {
 public:
     explicit RecordingReceiver(std::size_t length) : length_(length) { clock.start(); }
     std::size_t readLength() const override { return length_; }
-    void onReadComplete(std::span<const std::uint8_t> bytes) override {
-        reads.push_back({Bytes(bytes.begin(), bytes.end()), clock.elapsed()});
+    void onReadComplete(const link::SerialPort::CompletedRead& read) override {
+        reads.push_back({Bytes(read.bytes.begin(), read.bytes.end()), clock.elapsed()});
     }
 
     std::vector<Read> reads;
@@ -49,8 +49,8 @@ class FramingReceiver final : public link::SerialPort::Receiver {
 public:
     FramingReceiver(std::size_t length, std::size_t whole) : recording(length), whole_(whole) {}
     std::size_t readLength() const override { return recording.readLength(); }
-    void onReadComplete(std::span<const std::uint8_t> bytes) override {
-        recording.onReadComplete(bytes);
+    void onReadComplete(const link::SerialPort::CompletedRead& read) override {
+        recording.onReadComplete(read);
     }
     bool answerComplete(std::span<const std::uint8_t> bytes) const override {
         return bytes.size() == whole_;

@@ -29,9 +29,8 @@ protected:
         port.setPortName(panel.nodePath());
         link.registerReadDecoder(
             StatusKind,
-            [this] {
-                const auto& s = link.state;
-                answer.assign(s.FrameBuffer.begin(), s.FrameBuffer.begin() + s.ReceivedCount);
+            [this](const link::Answer& a) {
+                answer.assign(a.frame.begin(), a.frame.end());
                 answeredAtMs = loop.nowMs();
                 return std::uint8_t{0};
             },

@@ -22,9 +22,9 @@ void dispatch(LinkFixture& f, std::uint8_t requestKind, const std::vector<std::u
 TEST(Dispatcher, ReadDecoderResultReplacesRequestKindOnlyWhereRegisteredSo) {
     LinkFixture f;
     f.link.registerReadDecoder(
-        3, [] { return std::uint8_t{255}; }, true);
+        3, [](const link::Answer&) { return std::uint8_t{255}; }, true);
     f.link.registerReadDecoder(
-        20, [] { return std::uint8_t{255}; }, false);
+        20, [](const link::Answer&) { return std::uint8_t{255}; }, false);
     const auto answer = WithCrc({0xF7, 0x03, 0x02, 0x00, 0x01});
     f.link.SendReadRegisters(25, 1);
 
@@ -100,9 +100,10 @@ TEST(Dispatcher, AnAnswerThatDoesNotFitItsRequestIsAWrongAnswer) {
         LinkFixture f;
         int decoded = 0;
         f.link.registerReadDecoder(
-            88, [&] { return static_cast<std::uint8_t>(++decoded); }, true);
-        f.link.registerReadDecoder(27, [&] { return static_cast<std::uint8_t>(++decoded); }, true,
-                                   {link::AnswerSize::Rule::Records, 9});
+            88, [&](const link::Answer&) { return static_cast<std::uint8_t>(++decoded); }, true);
+        f.link.registerReadDecoder(
+            27, [&](const link::Answer&) { return static_cast<std::uint8_t>(++decoded); }, true,
+            {link::AnswerSize::Rule::Records, 9});
         std::vector<std::uint8_t> request(c.request.begin(), c.request.end());
         ASSERT_TRUE(f.link.SendFrame(request, static_cast<std::uint8_t>(c.answer.size())));
         f.link.state.RequestKind = c.requestKind;
@@ -137,7 +138,7 @@ TEST(Dispatcher, OnlyTheRequestsOwnEchoRunsTheWriteDecoderOfItsKind) {
         std::vector<int> ran;
         for (int k : {1, 2, 3}) {
             f.link.registerWriteDecoder(static_cast<std::uint8_t>(k),
-                                        [&ran, k] { ran.push_back(k); });
+                                        [&ran, k](const link::Answer&) { ran.push_back(k); });
         }
         if (c.sendResetWrite) {
             f.link.SendWriteRegister(132, 0xAA55);
@@ -156,7 +157,7 @@ TEST(Dispatcher, OnlyTheRequestsOwnEchoRunsTheWriteDecoderOfItsKind) {
 TEST(Dispatcher, AStaleEchoIsNotTakenAsTheAnswerToANewerWrite) {
     LinkFixture f;
     std::vector<std::uint8_t> addresses;
-    f.link.registerWriteDecoder(1, [&] { addresses.push_back(f.link.state.FrameBuffer[5]); });
+    f.link.registerWriteDecoder(1, [&](const link::Answer& a) { addresses.push_back(a.low(1)); });
     // The first address change is not answered in time: the exchange ends in a time-out.
     ASSERT_TRUE(f.link.SendWriteRegister(1, 12));
     f.link.state.RequestKind = 1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace tarem;
 using tarem::link::WithCrc;
 using tarem::test::LinkFixture;
@@ -57,8 +59,8 @@ TEST(Reception, EndOfExchangeClosesThePortAndResetsTheExchangeState) {
     EXPECT_EQ(f.link.state.ControlUpdateGuard, 0);
 }
 
-// How a failed exchange ends, by the operation that is running.
-TEST(Reception, FailedExchangesEndByOperationMode) {
+// How a failed exchange ends, by the failure policy the running operation registered.
+TEST(Reception, FailedExchangesEndByTheRunningOperationsPolicy) {
     struct Case {
         std::uint8_t mode;
         bool badCrc;
@@ -85,13 +87,26 @@ TEST(Reception, FailedExchangesEndByOperationMode) {
         LinkFixture f;
         int handled = 0;
         bool ended = false;
-        for (int code : {4, 7, 250, 254}) {
-            f.link.registerFailureHandler(static_cast<std::uint8_t>(code),
-                                          [&handled, code] { handled = code; });
-        }
+        using Policy = link::Link::FailurePolicy;
+        const auto end = [&ended](link::EndCause cause) {
+            ended = true;
+            EXPECT_EQ(cause, link::EndCause::Failed);
+        };
         for (const auto& [first, last] : {std::pair{1, 4}, {89, 90}, {144, 160}}) {
             f.link.registerOperation(static_cast<std::uint8_t>(first),
-                                     static_cast<std::uint8_t>(last), [&ended] { ended = true; });
+                                     static_cast<std::uint8_t>(last), Policy{}, end);
+        }
+        for (const auto& [first, last] : {std::pair{80, 87}, {255, 255}}) {
+            f.link.registerOperation(static_cast<std::uint8_t>(first),
+                                     static_cast<std::uint8_t>(last), Policy::PassOver(), end);
+        }
+        for (const auto& [first, last, code] :
+             {std::tuple{64, 66, 4}, {67, 68, 7}, {250, 250, 250}, {254, 254, 254}}) {
+            Policy counted = Policy::Counted(static_cast<std::uint8_t>(code),
+                                             [&handled, code = code] { handled = code; });
+            counted.keepsPortOpen = code >= 250;
+            f.link.registerOperation(static_cast<std::uint8_t>(first),
+                                     static_cast<std::uint8_t>(last), counted, end);
         }
         f.link.state.OperationMode = c.mode;
         f.link.SendWriteRegister(33, 0xAA55);
@@ -122,7 +137,7 @@ TEST(Reception, LateAnswerIsHandledBySecondEndOfExchangeWithNoRequestKind) {
     int decoded = 0;
     f.link.registerReadDecoder(
         3,
-        [&] {
+        [&](const link::Answer&) {
             ++decoded;
             return std::uint8_t{3};
         },

@@ -96,9 +96,15 @@ TEST(Senders, AFailedWriteClosesThePortUnlessTheOperationKeepsItOpen) {
                           {Sender::Read, 0, true},
                           {Sender::Frame, 0, true},
                           {Sender::Frame, link::mode::Upgrade, false},
-                          {Sender::Frame, link::mode::Search, false}};
+                          {Sender::Frame, link::mode::Search, true}};
     for (const Case& c : cases) {
         LinkFixture f;
+        // Only an operation whose policy says so keeps its port.
+        link::Link::FailurePolicy keeps;
+        keeps.keepsPortOpen = true;
+        f.link.registerOperation(link::mode::Upgrade, link::mode::Upgrade, keeps,
+                                 [](link::EndCause) {});
+        f.link.registerOperation(link::mode::Search, link::mode::Search, {}, [](link::EndCause) {});
         f.link.state.OperationMode = c.operationMode;
         f.port.failWrite = true;
         EXPECT_FALSE(send(f, c.sender, 1));

@@ -27,8 +27,8 @@ std::ostream& operator<<(std::ostream& os, const Read& r) {
 struct Reads final : tarem::link::SerialPort::Receiver {
     explicit Reads(tarem::ui::EventLoop& l) : loop(l) {}
     std::size_t readLength() const override { return length; }
-    void onReadComplete(std::span<const std::uint8_t> bytes) override {
-        all.push_back({loop.nowMs(), Bytes(bytes.begin(), bytes.end())});
+    void onReadComplete(const tarem::link::SerialPort::CompletedRead& read) override {
+        all.push_back({loop.nowMs(), Bytes(read.bytes.begin(), read.bytes.end())});
     }
     bool answerComplete(std::span<const std::uint8_t> bytes) const override {
         asked.emplace_back(bytes.begin(), bytes.end());

@@ -63,7 +63,7 @@ public:
             return;
         }
         bytes.resize(std::min(bytes.size(), receiver_->readLength()));
-        receiver_->onReadComplete(bytes);
+        receiver_->onReadComplete({bytes});
     }
 
 private:
