@@ -118,10 +118,12 @@ public:
     // Whether every wait for an answer is lengthened (the status page's check box).
     std::function<bool()> ExtendedWait;
 
-    // Idle: no operation runs, no answer is awaited and no user action waits for its
-    // replay. The one definition the front ends, the benchmark and the tests wait for.
+    // Idle: no operation runs, no answer is awaited, no step is due and no user action
+    // waits for its replay. The one definition the front ends, the benchmark and the tests
+    // wait for.
     bool Idle() const {
-        return state.OperationMode == mode::Idle && !Timer_Rx.running() && !Timer_Wait.running();
+        return state.OperationMode == mode::Idle && !Timer_Rx.running() &&
+               !Timer_Programm.running() && !Timer_Wait.running();
     }
 
     // --- Admission classes and the busy guard ---

@@ -57,11 +57,8 @@ void StatusPage::PollStep() {
 }
 
 void StatusPage::sendStatusRead() {
-    auto& s = link_.state;
-    s.ControlUpdateGuard = 1;
-    if (link_.SendReadRegisters(link::reg::StatusBlock, link::reg::StatusBlockSize)) {
-        s.RequestKind = StatusKind;
-    }
+    link_.MarkRequest(link_.SendReadRegisters(link::reg::StatusBlock, link::reg::StatusBlockSize),
+                      StatusKind, true);
 }
 
 void StatusPage::CommandClick(const Command& command, ui::Object& /*sender*/) {

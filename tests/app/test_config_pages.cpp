@@ -10,12 +10,7 @@ struct ConfigWindow : test::Window {
     ConfigWindow() { form.FormCreate(1080); }
 
     bool settle() {
-        return loop.advanceUntil(
-            [this] {
-                return form.link.state.OperationMode == 0 && !form.link.Timer_Rx.running() &&
-                       !form.link.Timer_Programm.running();
-            },
-            20000);
+        return loop.advanceUntil([this] { return form.link.Idle(); }, 20000);
     }
     // The user's choice of a page, back and forth.
     void visit(ui::TabSheet& page) {

@@ -72,13 +72,8 @@ struct FaultWindow : test::Window {
         return std::any_of(seen.begin(), seen.end(),
                            [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
     }
-    bool quiet() const {
-        const auto& l = form.link;
-        return !l.Timer_Rx.running() && !l.Timer_Programm.running() && !l.Timer_Wait.running();
-    }
     bool settle(int limitMs = 120000) {
-        return loop.advanceUntil([this] { return form.link.state.OperationMode == 0 && quiet(); },
-                                 limitMs);
+        return loop.advanceUntil([this] { return form.link.Idle(); }, limitMs);
     }
     void show(ui::TabSheet& page) {
         form.frame.TePageControl1.selectPage(form.frame.TeTabSheet3);

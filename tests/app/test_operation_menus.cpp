@@ -8,7 +8,7 @@ using namespace tarem;
 namespace {
 
 bool idle(test::Window& w) {
-    return w.form.link.state.OperationMode == link::mode::Idle && !w.form.link.Timer_Rx.running();
+    return w.form.link.Idle();
 }
 
 } // namespace

@@ -74,7 +74,7 @@ struct ArchiveWindow {
     }
 
     std::uint8_t mode() const { return form.link.state.OperationMode; }
-    bool idle() const { return mode() == 0 && !form.link.Timer_Rx.running(); }
+    bool idle() const { return form.link.Idle(); }
     // Runs until the operation has ended and no answer is awaited.
     bool runToIdle(int limitMs = 600000) {
         return loop.advanceUntil([this] { return idle(); }, limitMs);

@@ -75,12 +75,7 @@ struct ConfigFixture : SimulatedPanel {
 
     // Runs until no operation, exchange or step is left; false when that takes over 20 s.
     bool settle() {
-        return loop.advanceUntil(
-            [this] {
-                return link.state.OperationMode == 0 && !link.Timer_Rx.running() &&
-                       !link.Timer_Programm.running() && !link.Timer_Wait.running();
-            },
-            20000);
+        return loop.advanceUntil([this] { return link.Idle(); }, 20000);
     }
     // Advances until `count` requests have been written.
     bool advanceToRequest(std::size_t count) {

@@ -51,9 +51,7 @@ protected:
     // The file's lines, each of which must end in CR LF.
     std::vector<std::string> fileLines() const { return test::crlfLines(path); }
 
-    bool idle() const {
-        return form.link.state.OperationMode == 0 && !form.link.Timer_Rx.running();
-    }
+    bool idle() const { return form.link.Idle(); }
 
     test::PanelProcess panel{{"--archive", std::to_string(Records), "--archive-start", FirstEvent}};
     QTemporaryDir dir;

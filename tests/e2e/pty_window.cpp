@@ -28,9 +28,7 @@ PtyWindow::PtyWindow(std::vector<std::string> ports) {
 }
 
 bool PtyWindow::idle() const {
-    const auto& l = form.link;
-    return l.state.OperationMode == link::mode::Idle && !l.Timer_Rx.running() &&
-           !l.Timer_Programm.running() && !l.Timer_Wait.running();
+    return form.link.Idle();
 }
 
 bool PtyWindow::waitFor(const std::function<bool()>& condition, int limitMs) {

@@ -20,11 +20,7 @@ struct SimulatedConnection : SimulatedPanel {
 
     // Runs until no operation runs and no answer is awaited.
     bool runToIdle(std::int64_t limitMs) {
-        return loop.advanceUntil(
-            [this] {
-                return link.state.OperationMode == link::mode::Idle && !link.Timer_Rx.running();
-            },
-            limitMs);
+        return loop.advanceUntil([this] { return link.Idle(); }, limitMs);
     }
 };
 
