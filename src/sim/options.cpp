@@ -1,6 +1,6 @@
 #include "sim/options.h"
 
-#include "link/link_state.h"
+#include "sim/panel_map.h"
 
 #include <algorithm>
 #include <array>
@@ -156,8 +156,7 @@ std::optional<Options> parseOptions(std::span<const std::string_view> args, std:
             o.address = static_cast<std::uint8_t>(v.value_or(0));
         } else if (arg == "--baud") {
             const auto v = number(value, 1, 115200);
-            ok = v && std::find(link::BaudRates.begin(), link::BaudRates.end(), *v) !=
-                          link::BaudRates.end();
+            ok = v && panel::indexOfBaud(static_cast<std::uint32_t>(*v)) != 0;
             o.baud = static_cast<std::uint32_t>(v.value_or(0));
         } else if (arg == "--model") {
             const auto v = number(value, 22, 23);
