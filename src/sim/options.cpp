@@ -33,6 +33,11 @@ Options:
                     wrong-count (a read answered with 20 data bytes, whatever was asked,
                     and a valid CRC)
   --turnaround MS   delay between a request and its answer, 0 to 1000 (default 5)
+  --echo            play a 2-wire RS-485 adapter that hears the master's own
+                    transmission: every byte read comes straight back, so each request
+                    reaches the master, byte for byte, before the panel's answer;
+                    with --fault no-answer the echo comes back alone, as from an
+                    adapter with no panel behind it
   --bootloader      start in the bootloader: 115200 baud, frames of 515, 19 and 8 bytes,
                     each answered 07 A5
   --auto-bootloader a bootloader flash frame 0 reaching the MODBUS slave restarts the
@@ -136,6 +141,10 @@ std::optional<Options> parseOptions(std::span<const std::string_view> args, std:
         }
         if (arg == "--auto-bootloader") {
             o.autoBootloader = true;
+            continue;
+        }
+        if (arg == "--echo") {
+            o.echo = true;
             continue;
         }
         if (arg == "--verbose") {
