@@ -42,7 +42,7 @@ void Row::notePortCpu() {
 }
 
 QJsonObject Row::json() const {
-    return QJsonObject{
+    QJsonObject row{
         {"name", QString::fromStdString(name)},
         {"exchanges", static_cast<qint64>(exchanges)},
         {"measured_ms", measuredMs},
@@ -59,6 +59,10 @@ QJsonObject Row::json() const {
         {"target_met", met},
         {"note", QString::fromStdString(note)},
     };
+    if (switchesPerExchange >= 0) {
+        row.insert("voluntary_switches_per_exchange", switchesPerExchange);
+    }
+    return row;
 }
 
 void PrintTable(const std::vector<Row>& rows) {

@@ -37,6 +37,8 @@ struct Row {
     // The time cpuMs was spent over, when it is not measuredMs (a mean spacing).
     double cpuWallMs = 0;
     double peakRssMb = 0;
+    // Voluntary context switches per exchange of a process measured apart; -1: not measured.
+    double switchesPerExchange = -1;
     std::string target; // what must hold, and whether it does
     bool met = true;
     std::string note;

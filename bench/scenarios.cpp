@@ -2,10 +2,12 @@
 
 #include "bench/rig.h"
 #include "bench/usage.h"
+#include "firmware/firmware_upgrade.h"
 #include "link/crc16.h"
 #include "platform/precise_timer.h"
 #include "platform/simulator_process.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -16,10 +18,13 @@
 #include <QTimer>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <time.h>
 
 namespace tarem::bench {
@@ -207,6 +212,43 @@ ChildRun runChild(const QString& program, const QStringList& arguments, int stop
     run.cpuMs = u1.cpuMs - u0.cpuMs;
     run.output = p.readAllStandardOutput();
     return run;
+}
+
+// What a running process has cost so far, all its threads together: CPU time (user +
+// system) from its CPU-time clock, and its voluntary and involuntary context switches from
+// /proc.
+struct ProcessCost {
+    double cpuMs = 0;
+    long voluntarySwitches = 0;
+    long involuntarySwitches = 0;
+};
+
+std::optional<ProcessCost> ReadProcessCost(pid_t pid) {
+    clockid_t clock{};
+    timespec cpu{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &cpu) != 0) {
+        return std::nullopt;
+    }
+    ProcessCost cost;
+    cost.cpuMs = static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1e6;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const QString& thread : threads) {
+        std::ifstream status(tasks.filePath(thread + QStringLiteral("/status")).toStdString());
+        std::string key;
+        long value = 0;
+        while (status >> key) {
+            if (key == "voluntary_ctxt_switches:" && status >> value) {
+                cost.voluntarySwitches += value;
+            } else if (key == "nonvoluntary_ctxt_switches:" && status >> value) {
+                cost.involuntarySwitches += value;
+            }
+        }
+    }
+    return cost;
 }
 
 Row childRow(std::string name, const ChildRun& run, std::size_t exchanges) {
@@ -505,6 +547,7 @@ private:
         }
         Rig rig(panel.devicePath(), false);
         rig.dialogs().file = image.toStdString();
+        const std::size_t framesBefore = rig.port().writeSizes().size();
         Row row = measure(
             rig, "firmware upgrade, 63490 bytes", {0, FramedExchangeMs, 0}, AnswerDelayMs,
             [&] { rig.form().frame.CustomItem13.click(); }, 120000);
@@ -515,6 +558,45 @@ private:
         row.note += "\nlog: " + log;
         targetRatio(row);
         add(row);
+        add(lineBudgetRow(row,
+                          std::vector<std::size_t>(rig.port().writeSizes().begin() +
+                                                       static_cast<std::ptrdiff_t>(framesBefore),
+                                                   rig.port().writeSizes().end())));
+    }
+
+    // The same upgrade against what it would take on a 115200-baud line: every frame's and
+    // acknowledgement's line time, the bootloader's answer after its 5 ms turnaround (and
+    // after the 3 ms of silence that end a frame other than a 515-byte flash frame, which
+    // alone it knows whole by its size), and the 5 ms that end each exchange. On a
+    // pseudo-terminal, with no line time, the upgrade should fit that budget.
+    static Row lineBudgetRow(const Row& measured, const std::vector<std::size_t>& frames) {
+        constexpr std::size_t FlashFrameBytes = 515;
+        constexpr std::size_t AcknowledgementBytes = 2;
+        constexpr double ShortFrameSilenceMs = 3;
+        std::size_t bytes = 0;
+        std::size_t shortFrames = 0;
+        for (const std::size_t size : frames) {
+            bytes += size + AcknowledgementBytes;
+            shortFrames += size == FlashFrameBytes ? 0 : 1;
+        }
+        const auto count = static_cast<double>(frames.size());
+        const double lineMs = static_cast<double>(bytes) * 10.0 * 1000.0 / firmware::BootloaderBaud;
+        const double answersMs =
+            AnswerDelayMs * count + ShortFrameSilenceMs * static_cast<double>(shortFrames);
+        const double endsMs = EndMs * count;
+        Row row;
+        row.name = "upgrade vs a 115200-baud line";
+        row.exchanges = frames.size();
+        row.measuredMs = measured.measuredMs;
+        row.mandatedMs = lineMs + answersMs + endsMs;
+        char note[240];
+        std::snprintf(note, sizeof note,
+                      "the upgrade above; budget: line %.0f ms (%zu bytes), answers %.0f ms (5 ms "
+                      "a frame, 3 ms more after %zu short frames), 5 ms a frame %.0f ms",
+                      lineMs, bytes, answersMs, shortFrames, endsMs);
+        row.note = note;
+        row.require("within the budget", !frames.empty() && row.measuredMs <= row.mandatedMs);
+        return row;
     }
 
     void configRows() {
@@ -588,6 +670,89 @@ private:
         add(cliRow);
         start.target = "(start-up reference)";
         add(start);
+
+        add(cliWatchRow(port));
+    }
+
+    // tarem-cli status --watch, the real program polling the panel: what its process costs
+    // per exchange while it polls, from the kernel's counts for it between its first result
+    // line and its last (so its start and exit are left out), and the spacing of its result
+    // lines against the mandated spacing of the requests, as for the model's polling.
+    Row cliWatchRow(const QString& port) const {
+        constexpr long SwitchesTarget = 10;
+        constexpr double CpuTargetMs = 1.5;
+        QProcess cli;
+        cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const auto t0 = Clock::now();
+        cli.start(settings_.cli, {QStringLiteral("--port"), port, QStringLiteral("--json"),
+                                  QStringLiteral("status"), QStringLiteral("--watch")});
+        const bool started = cli.waitForStarted(5000);
+        const auto pid = static_cast<pid_t>(cli.processId());
+        std::vector<double> lines; // when each result line came, ms from the start
+        std::size_t failed = 0;
+        std::optional<ProcessCost> first;
+        std::optional<ProcessCost> last;
+        const auto deadline = t0 + std::chrono::seconds(settings_.pollSeconds + 5);
+        while (started && Clock::now() < deadline &&
+               (lines.empty() || lines.back() - lines.front() < settings_.pollSeconds * 1000.0) &&
+               cli.waitForReadyRead(5000)) {
+            while (cli.canReadLine()) {
+                const QByteArray line = cli.readLine();
+                lines.push_back(ms(Clock::now() - t0));
+                failed += line.contains("\"ok\":true") ? 0 : 1;
+                (first ? last : first) = ReadProcessCost(pid);
+            }
+        }
+        bool stopped = false;
+        if (started) {
+            ::kill(pid, SIGINT); // as the technician's Ctrl+C
+            stopped = cli.waitForFinished(10000) && cli.exitStatus() == QProcess::NormalExit &&
+                      cli.exitCode() == 0;
+            if (!stopped) {
+                cli.kill();
+                cli.waitForFinished(5000);
+            }
+        }
+
+        const std::size_t exchanges = lines.empty() ? 0 : lines.size() - 1;
+        const ProcessCost cost =
+            first && last ? ProcessCost{last->cpuMs - first->cpuMs,
+                                        last->voluntarySwitches - first->voluntarySwitches,
+                                        last->involuntarySwitches - first->involuntarySwitches}
+                          : ProcessCost{};
+        const double wallMs = lines.empty() ? 0 : lines.back() - lines.front();
+        Row row = pollingRow("tarem-cli status --watch", lines, {cost.cpuMs, 0}, wallMs);
+        row.exchanges = exchanges;
+        row.target.clear();
+        row.met = true;
+        const double perExchange = exchanges > 0 ? static_cast<double>(cost.voluntarySwitches) /
+                                                       static_cast<double>(exchanges)
+                                                 : 0;
+        const double involuntary = exchanges > 0 ? static_cast<double>(cost.involuntarySwitches) /
+                                                       static_cast<double>(exchanges)
+                                                 : 0;
+        char note[200];
+        std::snprintf(note, sizeof note,
+                      "\nthe tarem-cli process per exchange: %.1f voluntary context switches "
+                      "(%.1f involuntary), %.3f ms CPU",
+                      perExchange, involuntary, row.cpuPerExchangeMs());
+        row.note += note;
+        row.switchesPerExchange = perExchange;
+        char target[80];
+        std::snprintf(target, sizeof target, "<= %ld voluntary context switches per exchange",
+                      SwitchesTarget);
+        row.require(target, exchanges > 0 && perExchange <= SwitchesTarget);
+        std::snprintf(target, sizeof target, "<= %.1f ms CPU per exchange", CpuTargetMs);
+        row.require(target, exchanges > 0 && row.cpuPerExchangeMs() <= CpuTargetMs);
+        if (!started || !first || !last || failed > 0 || !stopped) {
+            row.note += "\nthe run was not clean: ";
+            row.note += !started          ? "tarem-cli did not start"
+                        : !first || !last ? "too few result lines, or no counts from /proc"
+                        : failed > 0      ? std::to_string(failed) + " failed exchanges"
+                                          : "no clean exit after Ctrl+C";
+            row.met = false;
+        }
+        return row;
     }
 
     // Qt SerialPort takes a UUCP lock file in /run/lock (/var/lock) at every open and drops

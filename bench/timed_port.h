@@ -28,8 +28,9 @@ public:
         Event event;
         Clock::time_point time;
     };
-    // When each request was written, in order.
+    // When each request was written, in order, and how many bytes it had.
     const std::vector<Clock::time_point>& writes() const { return writes_; }
+    const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
     // Every open of a closed port, write and completed read, in order.
     const std::vector<Note>& notes() const { return notes_; }
 
@@ -54,6 +55,7 @@ public:
     bool isOpen() const override { return inner_.isOpen(); }
     bool write(std::span<const std::uint8_t> bytes) override {
         writes_.push_back(Clock::now());
+        writeSizes_.push_back(bytes.size());
         notes_.push_back({Event::WriteStart, writes_.back()});
         const bool ok = inner_.write(bytes);
         notes_.push_back({Event::WriteEnd, Clock::now()});
@@ -84,6 +86,7 @@ private:
 
     link::SerialPort& inner_;
     std::vector<Clock::time_point> writes_;
+    std::vector<std::size_t> writeSizes_;
     std::vector<Note> notes_;
     double openCloseCpuMs_ = 0;
 };

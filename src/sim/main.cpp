@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
         PanelServer server(loop, panel, portFd,
                            ServerSettings{options->turnaroundMs, options->fault,
                                           options->faultEvery, options->device.has_value(),
-                                          options->verbose, options->imageOut,
-                                          options->expectImage});
+                                          options->verbose, options->imageOut, options->expectImage,
+                                          options->echo});
         loop.run();
         failed = server.failed();
     }

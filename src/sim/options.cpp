@@ -1,6 +1,6 @@
 #include "sim/options.h"
 
-#include "link/link_state.h"
+#include "sim/panel_map.h"
 
 #include <algorithm>
 #include <array>
@@ -33,6 +33,11 @@ Options:
                     wrong-count (a read answered with 20 data bytes, whatever was asked,
                     and a valid CRC)
   --turnaround MS   delay between a request and its answer, 0 to 1000 (default 5)
+  --echo            play a 2-wire RS-485 adapter that hears the master's own
+                    transmission: every byte read comes straight back, so each request
+                    reaches the master, byte for byte, before the panel's answer;
+                    with --fault no-answer the echo comes back alone, as from an
+                    adapter with no panel behind it
   --bootloader      start in the bootloader: 115200 baud, frames of 515, 19 and 8 bytes,
                     each answered 07 A5
   --auto-bootloader a bootloader flash frame 0 reaching the MODBUS slave restarts the
@@ -138,6 +143,10 @@ std::optional<Options> parseOptions(std::span<const std::string_view> args, std:
             o.autoBootloader = true;
             continue;
         }
+        if (arg == "--echo") {
+            o.echo = true;
+            continue;
+        }
         if (arg == "--verbose") {
             o.verbose = true;
             continue;
@@ -156,8 +165,7 @@ std::optional<Options> parseOptions(std::span<const std::string_view> args, std:
             o.address = static_cast<std::uint8_t>(v.value_or(0));
         } else if (arg == "--baud") {
             const auto v = number(value, 1, 115200);
-            ok = v && std::find(link::BaudRates.begin(), link::BaudRates.end(), *v) !=
-                          link::BaudRates.end();
+            ok = v && panel::indexOfBaud(static_cast<std::uint32_t>(*v)) != 0;
             o.baud = static_cast<std::uint32_t>(v.value_or(0));
         } else if (arg == "--model") {
             const auto v = number(value, 22, 23);

@@ -30,6 +30,7 @@ struct Options {
     int bootSilent = 0;
     std::optional<std::string> imageOut;
     std::optional<std::string> expectImage;
+    bool echo = false; // every request comes back to the master before the answer
     bool verbose = false;
     bool help = false;
     bool version = false;

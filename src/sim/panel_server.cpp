@@ -76,7 +76,13 @@ void PanelServer::onReadable() {
     for (;;) {
         const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
         if (n > 0) {
-            frame_.insert(frame_.end(), buffer.begin(), buffer.begin() + n);
+            const auto bytes = std::span(buffer).first(static_cast<std::size_t>(n));
+            if (settings_.echo) {
+                // Written before the frame can end, so the echo always comes before the
+                // answer, which waits for the turnaround at least.
+                echo(bytes);
+            }
+            frame_.insert(frame_.end(), bytes.begin(), bytes.end());
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
@@ -204,6 +210,15 @@ void PanelServer::write(std::span<const std::uint8_t> bytes) {
     }
     if (!writeAll(fd_, bytes)) {
         std::fprintf(stderr, "tarem-panel-sim: answer not written\n");
+    }
+}
+
+void PanelServer::echo(std::span<const std::uint8_t> bytes) {
+    if (settings_.verbose) {
+        log("ECHO", bytes);
+    }
+    if (!writeAll(fd_, bytes)) {
+        std::fprintf(stderr, "tarem-panel-sim: echo not written\n");
     }
 }
 

@@ -24,11 +24,14 @@ struct ServerSettings {
     std::optional<std::string> imageOut;
     // A packed image file to compare the assembled image with.
     std::optional<std::string> expectImage;
+    // Every byte read is written straight back, as a 2-wire RS-485 adapter hears the
+    // master's own transmission: the master reads its request before the answer.
+    bool echo = false;
 };
 
 // Serves a PanelSimulator on an open, non-blocking port descriptor: collects the request
 // bytes into frames, ended by a complete frame or by a silence of 3.5 characters, and
-// writes the answer after the turnaround.
+// writes the answer after the turnaround (with the echo on, after the request's own bytes).
 class PanelServer {
 public:
     PanelServer(PosixEventLoop& loop, PanelSimulator& panel, int fd, ServerSettings settings);
@@ -49,6 +52,7 @@ private:
     void endFrame();
     void send(std::vector<std::uint8_t> answer, LineFault fault);
     void write(std::span<const std::uint8_t> bytes);
+    void echo(std::span<const std::uint8_t> bytes);
     void followBaud();
     void reportImage();
 

@@ -15,7 +15,6 @@
 #include "support/scripted_dialogs.h"
 #include "ui/window_frame.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,7 +23,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -98,15 +96,13 @@ std::vector<std::uint8_t> readWhole(const std::string& path) {
 }
 
 // A whole upgrade into the simulator's bootloader, which writes the image it assembled:
-// that image must be the file's, byte for byte. The time it took is printed beside the
-// budget of line time, the bootloader's answer times and 5 ms a frame.
+// that image must be the file's, byte for byte. (How long it takes is tarem-bench's to
+// measure.)
 TEST(UpgradeOverPty, LoadsAnImageThatTheBootloaderAssemblesByteForByte) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string out = dir.filePath("assembled.bin").toStdString();
-    constexpr int TurnaroundMs = 5;
-    test::PanelProcess panel(
-        {"--bootloader", "--image-out", out, "--turnaround", std::to_string(TurnaroundMs)});
+    test::PanelProcess panel({"--bootloader", "--image-out", out});
     ASSERT_FALSE(panel.portPath().empty()) << "tarem-panel-sim did not start";
     Window w(panel.portPath());
 
@@ -121,12 +117,9 @@ TEST(UpgradeOverPty, LoadsAnImageThatTheBootloaderAssemblesByteForByte) {
     w.files.files["/fw.hex"] = file;
     w.dialogs.chosenFiles.emplace_back("/fw.hex");
 
-    QElapsedTimer clock;
-    clock.start();
     w.frame.CustomItem13.click();
     ASSERT_EQ(w.link.state.OperationMode, link::mode::Upgrade);
     ASSERT_TRUE(w.waitForIdle(60'000));
-    const qint64 elapsedMs = clock.elapsed();
 
     EXPECT_THAT(w.frame.TeMemo1.lines(),
                 ElementsAre("   : firmware upgrade...", "   : OK.",
@@ -135,7 +128,7 @@ TEST(UpgradeOverPty, LoadsAnImageThatTheBootloaderAssemblesByteForByte) {
     EXPECT_FALSE(w.port.isOpen());
     EXPECT_EQ(w.port.baudRate(), 9600U);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readWhole(out).size() == 63488U; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readWhole(out).size() == 63488U; }, 10'000));
     std::vector<std::uint8_t> expected(file.begin(), file.begin() + firmware::FlashSize);
     std::vector<std::uint8_t> eeprom(file.begin() + firmware::MinImageSize, file.end());
     eeprom.resize(firmware::EepromSize, 0xFF);
@@ -145,19 +138,6 @@ TEST(UpgradeOverPty, LoadsAnImageThatTheBootloaderAssemblesByteForByte) {
     }
     expected.insert(expected.end(), eeprom.begin(), eeprom.end());
     EXPECT_TRUE(readWhole(out) == expected) << "the assembled image differs from the file";
-
-    // The budget: every frame's and acknowledgement's line time at 115200 baud, the
-    // bootloader's turnaround (plus the 3 ms silence that ends a frame shorter than a
-    // flash frame), and the 5 ms that end each exchange.
-    const int eepromFrames = static_cast<int>((EepromBytes + 15) / 16) + 1;
-    const int frames = 120 + eepromFrames + 1;
-    const double bitMs = 10.0 * 1000.0 / 115200.0;
-    const double lineMs = bitMs * (120.0 * 515 + eepromFrames * 19.0 + 8 + 2.0 * frames);
-    const double answerMs = TurnaroundMs * frames + 3.0 * (eepromFrames + 1);
-    const double budgetMs = lineMs + answerMs + 5.0 * frames;
-    std::printf("upgrade over a pty: %d frames in %lld ms; budget %.0f ms (line %.0f, "
-                "answers %.0f, 5 ms a frame %d)\n",
-                frames, static_cast<long long>(elapsedMs), budgetMs, lineMs, answerMs, 5 * frames);
 }
 
 } // namespace

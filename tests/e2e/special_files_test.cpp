@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,22 +136,36 @@ protected:
     qt::QtFileSystem files;
 };
 
+// What a read of a file of at most the limit gives: its bytes, or nothing with the reason.
+struct ReadCase {
+    std::string name;
+    std::string path;
+    std::optional<std::string> bytes; // what is read, or nothing
+    bool tooLarge;
+    std::string error;
+};
+
+constexpr std::size_t ReadLimit = 100;
+
+void expectRead(qt::QtFileSystem& files, const ReadCase& c) {
+    SCOPED_TRACE(c.name);
+    ui::FileContents read;
+    EXPECT_TRUE(atOnce([&] { read = files.readFile(c.path, ReadLimit); }));
+    ASSERT_EQ(read.bytes.has_value(), c.bytes.has_value()) << read.error;
+    if (c.bytes) {
+        EXPECT_EQ(std::string(read.bytes->begin(), read.bytes->end()), *c.bytes);
+    }
+    EXPECT_EQ(read.tooLarge, c.tooLarge);
+    EXPECT_EQ(read.error, c.error);
+}
+
 TEST_F(SpecialFiles, ReadingTakesRegularFilesUpToTheLimitAndRefusesTheRestAtOnce) {
-    constexpr std::size_t Limit = 100;
     KeptFifo fifo(path("fifo"));
-    writeText(path("at-limit"), std::string(Limit, 'a'));
-    writeText(path("over-limit"), std::string(Limit + 1, 'a'));
+    writeText(path("at-limit"), std::string(ReadLimit, 'a'));
+    writeText(path("over-limit"), std::string(ReadLimit + 1, 'a'));
     writeText(path("\xFF\xFE.hex"), "abc");
-    const std::string huge = hugeFile("huge");
-    struct Case {
-        std::string name;
-        std::string path;
-        std::optional<std::string> bytes; // what is read, or nothing
-        bool tooLarge;
-        std::string error;
-    };
-    std::vector<Case> cases{
-        {"a file at the limit", path("at-limit"), std::string(Limit, 'a'), false, ""},
+    const std::vector<ReadCase> cases{
+        {"a file at the limit", path("at-limit"), std::string(ReadLimit, 'a'), false, ""},
         {"a name that is not UTF-8", path("\xFF\xFE.hex"), "abc", false, ""},
         {"a byte over the limit", path("over-limit"), std::nullopt, true, "File too large"},
         {"a FIFO nobody writes", fifo.path(), std::nullopt, false, "Not a regular file"},
@@ -160,21 +175,19 @@ TEST_F(SpecialFiles, ReadingTakesRegularFilesUpToTheLimitAndRefusesTheRestAtOnce
         // Opens, but its first read fails.
         {"a file that cannot be read", "/proc/self/mem", std::nullopt, false, "Input/output error"},
     };
-    if (!huge.empty()) {
-        cases.push_back({"an 8 GiB file", huge, std::nullopt, true, "File too large"});
-    }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ui::FileContents read;
-        EXPECT_TRUE(atOnce([&] { read = files.readFile(c.path, Limit); }));
-        ASSERT_EQ(read.bytes.has_value(), c.bytes.has_value()) << read.error;
-        if (c.bytes) {
-            EXPECT_EQ(std::string(read.bytes->begin(), read.bytes->end()), *c.bytes);
-        }
-        EXPECT_EQ(read.tooLarge, c.tooLarge);
-        EXPECT_EQ(read.error, c.error);
+    for (const ReadCase& c : cases) {
+        expectRead(files, c);
     }
     EXPECT_TRUE(fifo.stillAFifo());
+}
+
+// Refused by its size alone, without reading a byte of it.
+TEST_F(SpecialFiles, ReadingRefusesAnEightGibFileAtOnce) {
+    const std::string huge = hugeFile("huge");
+    if (huge.empty()) {
+        GTEST_SKIP() << "the disk will not take a sparse file of 8 GiB";
+    }
+    expectRead(files, {"an 8 GiB file", huge, std::nullopt, true, "File too large"});
 }
 
 TEST_F(SpecialFiles, KindsAreSeenWithoutOpening) {
@@ -258,30 +271,45 @@ TEST_F(SpecialFiles, TrafficFileIsOnlyEverARegularFileInItsOwnName) {
 
 // comports.txt, read when the system lists no port: what is no file, or holds far more than
 // ten port names, is reported as the file's error and adds no port.
-TEST_F(SpecialFiles, PortFileThatIsNoFileOrHugeIsReportedAndAddsNoPort) {
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    struct Restore {
-        QString path;
-        ~Restore() { QDir::setCurrent(path); }
-    } restore{before};
-    test::PtyWindow w{std::vector<std::string>{}};
-    const std::string head(link::msg::PortFileError);
-    {
-        KeptFifo fifo(path(link::PortFileName));
+class PortFile : public SpecialFiles {
+protected:
+    // The window is built in the test's folder before the file is made there.
+    void SetUp() override {
+        SpecialFiles::SetUp();
+        before_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        window_.emplace(std::vector<std::string>{});
+    }
+    void TearDown() override {
+        window_.reset();
+        QDir::setCurrent(before_);
+    }
+
+    // A press on the menu bar, which reads the file again, comes back at once with no port
+    // and the file's error in the log.
+    void expectRefused(const std::string& reason) {
         std::vector<std::string> menu;
-        EXPECT_TRUE(atOnce([&] { menu = w.openPortMenu(); }));
+        EXPECT_TRUE(atOnce([&] { menu = window_->openPortMenu(); }));
         EXPECT_THAT(menu, IsEmpty());
-        EXPECT_THAT(w.form.frame.TeMemo1.lines(), ElementsAre(head + "Not a regular file."));
+        EXPECT_THAT(window_->form.frame.TeMemo1.lines(),
+                    ElementsAre(std::string(link::msg::PortFileError) + reason + "."));
     }
-    ASSERT_EQ(::unlink(link::PortFileName), 0);
+
+private:
+    QString before_;
+    std::optional<test::PtyWindow> window_;
+};
+
+TEST_F(PortFile, ThatIsAFifoIsReportedAndAddsNoPort) {
+    KeptFifo fifo(path(link::PortFileName));
+    expectRefused("Not a regular file");
+}
+
+TEST_F(PortFile, ThatIsHugeIsReportedAndAddsNoPort) {
     if (hugeFile(link::PortFileName).empty()) {
-        return; // the disk will not have it
+        GTEST_SKIP() << "the disk will not take a sparse file of 8 GiB";
     }
-    std::vector<std::string> menu;
-    EXPECT_TRUE(atOnce([&] { menu = w.openPortMenu(); }));
-    EXPECT_THAT(menu, IsEmpty());
-    EXPECT_THAT(w.form.frame.TeMemo1.lines(), ElementsAre(head + "File too large."));
+    expectRefused("File too large");
 }
 
 } // namespace

@@ -215,6 +215,51 @@ TEST(PanelProgram, BootloaderFaultOptionsAndEntryOnTheFirstFlashFrame) {
     EXPECT_EQ(mbpoll(sim.port, {"-r", "1"}).values, references(1, {22}));
 }
 
+// --echo plays a 2-wire RS-485 adapter: the master hears its own request, byte for byte,
+// before the panel's answer; with --fault no-answer there is no panel behind the adapter.
+TEST(PanelProgram, EchoReturnsEveryRequestBeforeTheAnswer) {
+    const Bytes readModel = tarem::test::readFrame(247, 0, 1);
+    const Bytes modelAnswer = tarem::test::crcAppended({247, 0x03, 2, 0, 22});
+    const Bytes otherPanel = tarem::test::writeFrame(12, 33, 0xAA55);
+    const auto concat = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        Bytes request;
+        Bytes heard; // everything that comes back, in order
+    };
+    const std::vector<Case> cases{
+        {"echo, then the answer", {"--echo"}, readModel, concat(readModel, modelAnswer)},
+        {"a request for another panel", {"--echo"}, otherPanel, otherPanel},
+        {"no panel behind the adapter", {"--echo", "--fault", "no-answer"}, readModel, readModel},
+        {"no echo without the option", {}, readModel, modelAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program sim(c.options);
+        ASSERT_FALSE(sim.port.empty());
+        const int fd = ::open(sim.port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(tarem::sim::configureRaw(fd, 9600));
+        EXPECT_TRUE(tarem::sim::writeAll(fd, c.request));
+        // Read until what is expected has come (however loaded the machine), then for a
+        // while longer, which would bring an answer that should not be there: the panel
+        // answers 5 ms after a request.
+        Bytes heard;
+        std::uint8_t byte = 0;
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, heard.size() < c.heard.size() ? StartMs : 300) > 0 &&
+               ::read(fd, &byte, 1) == 1) {
+            heard.push_back(byte);
+        }
+        ::close(fd);
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
 TEST(PanelProgram, HelpAndBadOptionsServeNothing) {
     struct Case {
         std::vector<std::string> args;
