@@ -26,7 +26,7 @@ struct GlobalOption {
     Apply apply;
 };
 
-constexpr std::array<GlobalOption, 11> GlobalOptions{{
+constexpr std::array<GlobalOption, 12> GlobalOptions{{
     {"--port", "PORT", "the serial port: a system name (ttyUSB0) or a device path (/dev/pts/3)",
      [](Options& o, const std::string& v) {
          o.port = v;
@@ -49,6 +49,10 @@ constexpr std::array<GlobalOption, 11> GlobalOptions{{
     {"--fast-frames", "",
      "end an answer once it is complete with a valid CRC, not by 200 ms of silence",
      [](Options& o, const std::string&) { return o.fastFrames = true; }},
+    {"--local-echo", "",
+     "the adapter hears its own transmission (2-wire RS-485): take the echo of each request "
+     "off before its answer",
+     [](Options& o, const std::string&) { return o.localEcho = true; }},
     {"--demo", "", "start a simulated panel (tarem-panel-sim) on a pseudo-terminal and use it",
      [](Options& o, const std::string&) { return o.demo = true; }},
     {"--log", "", "print every exchange's traffic-log lines on standard error",

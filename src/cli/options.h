@@ -18,6 +18,7 @@ struct Options {
     std::optional<int> address;
     bool extraWait = false;
     bool fastFrames = false;
+    bool localEcho = false;
     bool demo = false;
     bool log = false;
     bool json = false;

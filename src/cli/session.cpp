@@ -95,6 +95,7 @@ bool Session::begin(const Options& options, bool listsPorts, int& exitStatus) {
         ports = chosenPorts_.get();
     }
     port_.setFastFrames(options.fastFrames);
+    port_.setLocalEcho(options.localEcho);
     form_ = std::make_unique<app::TForm1>(loop_, port_,
                                           app::Services{clock_, dialogs_, files_, *ports});
     form_->link.addObserver(*this);

@@ -27,7 +27,8 @@
 namespace {
 
 constexpr const char* Usage =
-    R"(Usage: tarem-service [--port NAME] [--demo] [--traffic-file FILE] [--screenshot DIR]
+    R"(Usage: tarem-service [--port NAME] [--demo] [--local-echo] [--traffic-file FILE]
+                     [--screenshot DIR]
 
   --port NAME          start on the serial port NAME, listed first under Connection -> Port:
                        a system name (ttyUSB0) or the path of any serial device, a
@@ -35,6 +36,8 @@ constexpr const char* Usage =
   --demo               start a simulated panel (tarem-panel-sim) on a pseudo-terminal and
                        select its port (unless --port names another), to try the tool
                        without a panel
+  --local-echo         the adapter hears its own transmission (a 2-wire RS-485 adapter):
+                       the echo of each request is taken off before its answer is read
   --traffic-file FILE  append every request and answer of the session to FILE, each line
                        with the date and time, written at once (to send in a field problem)
   --screenshot DIR     render every page to DIR/<n>-<page>.png without a display, then exit
@@ -46,6 +49,7 @@ constexpr const char* Usage =
 
 struct Options {
     bool demo = false;
+    bool localEcho = false;
     std::optional<std::string> port;
     std::optional<std::string> screenshotDir;
     std::optional<std::string> trafficFile;
@@ -57,6 +61,8 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
         const std::string_view arg = argv[i];
         if (arg == "--demo") {
             options.demo = true;
+        } else if (arg == "--local-echo") {
+            options.localEcho = true;
         } else if (arg == "--port") {
             if (i + 1 == argc || *argv[i + 1] == '\0') {
                 std::fprintf(stderr, "tarem-service: --port needs a port name\n\n%s", Usage);
@@ -139,6 +145,7 @@ int main(int argc, char** argv) {
 
     qt::QtEventLoop loop;
     qt::QtSerialPort port;
+    port.setLocalEcho(options->localEcho);
     qt::QtClock clock;
     qt::QtDialogs dialogs;
     qt::QtFileSystem files;

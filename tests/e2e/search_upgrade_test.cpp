@@ -37,9 +37,7 @@ struct Window {
         port.setPortName(portPath);
         frame.BR_9600.setChecked(true);
     }
-    bool idle() const {
-        return link.state.OperationMode == link::mode::Idle && !link.Timer_Rx.running();
-    }
+    bool idle() const { return link.Idle(); }
     // Runs the event loop until idle. Unlike QTest::qWaitFor, which sleeps up to 10 ms
     // between its looks, this serves every event as it comes, as the program's own loop
     // does, so the time an operation takes is its own.
