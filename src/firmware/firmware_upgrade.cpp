@@ -18,7 +18,8 @@ FirmwareUpgrade::FirmwareUpgrade(ui::WindowFrame& frame, link::Link& link,
                                  ui::FileSystem& files)
     : frame_(frame), link_(link), connection_(connection), dialogs_(dialogs), files_(files) {
     frame_.CustomItem13.onClick = [this](ui::Object& s) { CustomItem13Click(s); };
-    link_.setAcknowledgementCheck([this] { return CheckAcknowledgement(); });
+    link_.setAcknowledgementCheck(
+        [this](std::span<const std::uint8_t> answer) { return CheckAcknowledgement(answer); });
     link_.registerStep(link::mode::Upgrade, [this] { ResendStep(); });
     // The upgrade counts its unanswered frames itself, and keeps the port open at the
     // bootloader's rate from frame to frame.
@@ -98,14 +99,14 @@ bool FirmwareUpgrade::sendStep() {
     return link_.SendBootloaderFrame(f.bytes, f.timeoutMs, end);
 }
 
-bool FirmwareUpgrade::CheckAcknowledgement() {
+bool FirmwareUpgrade::CheckAcknowledgement(std::span<const std::uint8_t> answer) {
     const auto& s = link_.state;
     if (s.RequestKind != link::kind::Bootloader ||
-        s.ReceivedCount != link::Link::AcknowledgementLength || s.FrameBuffer[0] != Ack0 ||
-        s.FrameBuffer[1] != Ack1 || !image_) {
+        answer.size() != link::Link::AcknowledgementLength || answer[0] != Ack0 ||
+        answer[1] != Ack1 || !image_) {
         if (s.RequestKind == link::kind::Bootloader) {
             // Kept for the record of the failure that follows.
-            failedAnswer_.assign(s.FrameBuffer.begin(), s.FrameBuffer.begin() + s.ReceivedCount);
+            failedAnswer_.assign(answer.begin(), answer.end());
         }
         return false;
     }

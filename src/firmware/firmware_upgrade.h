@@ -48,7 +48,7 @@ public:
 
     void CustomItem13Click(ui::Object& sender);
     // Takes a 07 A5 answer to an upgrade frame and sends the next frame, or finishes.
-    bool CheckAcknowledgement();
+    bool CheckAcknowledgement(std::span<const std::uint8_t> answer);
     // The sequencer's step after a failure: the frame of the current step again.
     void ResendStep();
     // A time-out or an answer that is no acknowledgement.

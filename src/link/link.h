@@ -182,7 +182,9 @@ public:
                              AnswerSize size = {});
     void registerWriteDecoder(std::uint8_t requestKind, WriteDecoder decoder);
     // Asked first for every answer; returns true when it consumed the answer itself.
-    void setAcknowledgementCheck(std::function<bool()> check) { ackCheck_ = std::move(check); }
+    // It is given every byte of the answer, as they came.
+    using AcknowledgementCheck = std::function<bool(std::span<const std::uint8_t>)>;
+    void setAcknowledgementCheck(AcknowledgementCheck check) { ackCheck_ = std::move(check); }
 
     // Hands a line to every observer for the record, without adding it to the pane.
     void Note(std::string_view line);
@@ -304,7 +306,7 @@ private:
     std::map<std::uint8_t, WriteDecoder> writeDecoders_;
     std::map<std::uint8_t, Action> steps_;
     std::vector<OperationEntry> operations_;
-    std::function<bool()> ackCheck_;
+    AcknowledgementCheck ackCheck_;
     std::vector<ExchangeObserver*> observers_;
     bool sendFailed_ = false;
     // An operation's step whose port another program held a moment: the step is taken

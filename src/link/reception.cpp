@@ -55,7 +55,7 @@ void Link::Timer_RxTimer() {
     }
     result_ = ExchangeResult{};
     if (state.ReceivedCount != 0) {
-        if (ackCheck_ && ackCheck_()) {
+        if (ackCheck_ && ackCheck_(std::span(state.FrameBuffer).first(state.ReceivedCount))) {
             return;
         }
         if (echoCollision_) {

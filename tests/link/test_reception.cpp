@@ -154,7 +154,8 @@ TEST(Reception, LateAnswerIsHandledBySecondEndOfExchangeWithNoRequestKind) {
 
 TEST(Reception, AcknowledgementCheckTakesTheAnswerBeforeAnythingElse) {
     LinkFixture f;
-    f.link.setAcknowledgementCheck([&] { return f.link.state.FrameBuffer[0] == 0x07; });
+    f.link.setAcknowledgementCheck(
+        [](std::span<const std::uint8_t> answer) { return answer[0] == 0x07; });
     f.link.state.OperationMode = 250;
     f.link.SendFrame(std::vector<std::uint8_t>(8, 0), 2);
     f.link.state.RequestKind = 200;
