@@ -162,7 +162,7 @@ public:
 
 private:
     std::size_t readLength() const override { return state.ReadLength; }
-    void onReadComplete(std::span<const std::uint8_t> bytes) override { ComPort1RxChar(bytes); }
+    void onReadComplete(const CompletedRead& read) override { ComPort1RxChar(read.bytes); }
     bool answerComplete(std::span<const std::uint8_t> bytes) const override {
         return AnswerComplete(bytes);
     }
