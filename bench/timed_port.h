@@ -72,16 +72,16 @@ public:
 
 private:
     std::size_t readLength() const override {
-        return receiver_ != nullptr ? receiver_->readLength() : 0;
+        return receiver() != nullptr ? receiver()->readLength() : 0;
     }
-    void onReadComplete(const CompletedRead& read) override {
+    void onReadComplete(const link::CompletedRead& read) override {
         notes_.push_back({Event::Read, Clock::now()});
-        if (receiver_ != nullptr) {
-            receiver_->onReadComplete(read);
+        if (receiver() != nullptr) {
+            receiver()->onReadComplete(read);
         }
     }
     bool answerComplete(std::span<const std::uint8_t> bytes) const override {
-        return receiver_ != nullptr && receiver_->answerComplete(bytes);
+        return receiver() != nullptr && receiver()->answerComplete(bytes);
     }
 
     link::SerialPort& inner_;

@@ -244,7 +244,7 @@ public:
 
 private:
     std::size_t readLength() const override { return state.ReadLength; }
-    void onReadComplete(const SerialPort::CompletedRead& read) override;
+    void onReadComplete(const CompletedRead& read) override;
     bool answerComplete(std::span<const std::uint8_t> bytes) const override {
         return AnswerComplete(bytes);
     }

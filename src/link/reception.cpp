@@ -5,7 +5,7 @@
 
 namespace tarem::link {
 
-void Link::onReadComplete(const SerialPort::CompletedRead& read) {
+void Link::onReadComplete(const CompletedRead& read) {
     // A read that began before the request now awaited was written is the previous
     // request's answer, come late: decoded now, it would show, and let the user write back,
     // another block's values as this one's. It is logged and the exchange waits on for its

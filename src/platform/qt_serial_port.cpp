@@ -2,9 +2,9 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <vector>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace tarem::qt {
@@ -33,9 +33,15 @@ link::SerialPort::OpenFailure openFailureOf(QSerialPort::SerialPortError error,
                                                                     : Failure::NoPermission;
 }
 
+std::span<const std::uint8_t> bytesOf(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
+}
+
 } // namespace
 
 QtSerialPort::QtSerialPort() {
+    input().setSilenceTimer(this);
     QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { onReadyRead(); });
     QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                      [this](QSerialPort::SerialPortError e) { onError(e); });
@@ -43,6 +49,7 @@ QtSerialPort::QtSerialPort() {
 
 QtSerialPort::~QtSerialPort() {
     close();
+    input().setSilenceTimer(nullptr);
 }
 
 bool QtSerialPort::fail() {
@@ -59,7 +66,7 @@ bool QtSerialPort::open() {
     }
     opening_ = true;
     openFailure_ = OpenFailure::None;
-    pending_.clear();
+    input().reset();
     port_.setPortName(QString::fromStdString(name_));
     if (!port_.setBaudRate(static_cast<qint32>(baud_)) || !port_.setDataBits(QSerialPort::Data8) ||
         !port_.setParity(QSerialPort::NoParity) || !port_.setStopBits(QSerialPort::OneStop) ||
@@ -78,8 +85,7 @@ bool QtSerialPort::open() {
 }
 
 void QtSerialPort::close() {
-    silence_.stop();
-    pending_.clear();
+    input().reset();
     if (port_.isOpen()) {
         port_.close();
     }
@@ -89,49 +95,60 @@ bool QtSerialPort::write(std::span<const std::uint8_t> bytes) {
     if (!port_.isOpen()) {
         return false;
     }
-    const auto size = static_cast<qint64>(bytes.size());
-    if (port_.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-        error_ = port_.errorString().toStdString();
+    // What came before the request is counted as before it.
+    takeHeldBytes();
+    if (!port_.isOpen()) {
         return false;
     }
-    while (port_.isOpen() && port_.bytesToWrite() > 0) {
-        if (!port_.waitForBytesWritten(WriteTimeoutMs)) {
-            error_ = port_.errorString().toStdString();
-            return false;
-        }
+    writing_ = true;
+    const auto size = static_cast<qint64>(bytes.size());
+    bool ok = port_.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
+    while (ok && port_.isOpen() && port_.bytesToWrite() > 0) {
+        ok = port_.waitForBytesWritten(WriteTimeoutMs);
     }
-    return port_.isOpen();
+    writing_ = false;
+    if (!ok) {
+        error_ = port_.errorString().toStdString();
+    }
+    ok = ok && port_.isOpen();
+    if (ok) {
+        input().requestWritten(bytes);
+    }
+    if (port_.isOpen()) {
+        input().bytesArrived(bytesOf(port_.readAll()));
+    }
+    return ok;
+}
+
+void QtSerialPort::takeHeldBytes() {
+    pollfd device{static_cast<int>(port_.handle()), POLLIN, 0};
+    if (::poll(&device, 1, 0) > 0 && (device.revents & POLLIN) != 0) {
+        // Reads what the device holds; its readyRead feeds the assembler.
+        static_cast<void>(port_.waitForReadyRead(0));
+    }
+    if (port_.isOpen()) {
+        input().bytesArrived(bytesOf(port_.readAll()));
+    }
 }
 
 bool QtSerialPort::clearInput() {
     if (!port_.isOpen()) {
-        silence_.stop();
-        pending_.clear();
+        input().reset();
         return false;
     }
-    if (pending_.isEmpty() || receiver_ == nullptr) {
-        silence_.stop();
-        pending_.clear();
+    // A read that has begun, or the echo awaited, takes what Qt has read; whatever else the
+    // system holds is purged.
+    if (input().clearInput(bytesOf(port_.readAll()))) {
         return port_.clear(QSerialPort::Input);
-    }
-    // A read has begun: it takes every byte that has come, up to its length, and ends by
-    // its own silence; only what lies beyond it is purged.
-    pending_.append(port_.readAll());
-    const auto limit = static_cast<qsizetype>(receiver_->readLength());
-    if (pending_.size() > limit) {
-        pending_.truncate(limit);
     }
     return true;
 }
 
 std::vector<std::uint8_t> QtSerialPort::takeWaitingBytes() {
-    if (port_.isOpen()) {
-        pending_.append(port_.readAll());
+    if (!port_.isOpen()) {
+        return input().takeWaitingBytes();
     }
-    std::vector<std::uint8_t> bytes(pending_.cbegin(), pending_.cend());
-    pending_.clear();
-    silence_.stop();
-    return bytes;
+    return input().takeWaitingBytes(bytesOf(port_.readAll()));
 }
 
 bool QtSerialPort::setBaudRate(std::uint32_t baud) {
@@ -155,36 +172,10 @@ void QtSerialPort::setPortName(const std::string& name) {
 }
 
 void QtSerialPort::onReadyRead() {
-    pending_.append(port_.readAll());
-    if (pending_.isEmpty()) {
-        return;
+    if (writing_) {
+        return; // taken in once the request is written
     }
-    silence_.start(SilenceMs);
-    deliver(false);
-}
-
-void QtSerialPort::deliver(bool silent) {
-    while (!pending_.isEmpty() && receiver_ != nullptr) {
-        const std::size_t limit = receiver_->readLength();
-        const auto available = static_cast<std::size_t>(pending_.size());
-        const auto* data = reinterpret_cast<const std::uint8_t*>(pending_.constData());
-        const bool ended = available >= limit || silent || endsEarly(std::span(data, available));
-        if (limit == 0 || !ended) {
-            return;
-        }
-        const std::size_t n = std::min(available, limit);
-        const std::vector<std::uint8_t> bytes(pending_.cbegin(),
-                                              pending_.cbegin() + static_cast<qsizetype>(n));
-        pending_.remove(0, static_cast<qsizetype>(n));
-        // What stays behind forms the next read, ended by its own silence.
-        silent = false;
-        if (pending_.isEmpty()) {
-            silence_.stop();
-        } else {
-            silence_.start(SilenceMs);
-        }
-        receiver_->onReadComplete({bytes});
-    }
+    input().bytesArrived(bytesOf(port_.readAll()));
 }
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/read_assembler.h"
 #include "link/serial_port.h"
 #include "platform/precise_timer.h"
 
@@ -13,16 +14,15 @@ namespace tarem::qt {
 
 // The serial port on Qt SerialPort: 8N1, no flow control, DTR and RTS low.
 //
-// Reception: bytes accumulate as they arrive; a read completes when the receiver's read
-// length has arrived, or when the line has been silent for 200 ms after the last byte
-// (a timer restarted on every arrival), or with fast framing as soon as the receiver calls
-// the bytes a complete answer. Bytes beyond the read length stay for the next
-// read. Emptying the input spares a read that has begun: an answer that came after its
-// exchange timed out is still handed over when its silence ends, after the next request
-// has gone out. Bytes that arrive while the port is closed are lost. A device that fails while
-// open (unplugged adapter, closed far end of a pty) is closed at once, so the exchange in
-// progress ends by its time-out.
-class QtSerialPort final : public link::SerialPort {
+// Reception: every readyRead feeds the bytes to the port's ReadAssembler, which frames the
+// reads; its silence timer is a PreciseTimer. Before a request is written, every byte the
+// system already holds is taken in, so that a read begun before the request counts as
+// stale; bytes that come while the request is being written are taken in after it.
+// Emptying the input spares a read that has begun and the echo awaited; anything else the
+// system holds is purged. Bytes that arrive while the port is closed are lost. A device that
+// fails while open (unplugged adapter, closed far end of a pty) is closed at once, so the
+// exchange in progress ends by its time-out.
+class QtSerialPort final : public link::SerialPort, private link::ReadAssembler::SilenceTimer {
 public:
     QtSerialPort();
     ~QtSerialPort() override;
@@ -35,9 +35,6 @@ public:
     bool write(std::span<const std::uint8_t> bytes) override;
     bool clearInput() override;
     std::vector<std::uint8_t> takeWaitingBytes() override;
-    bool readBegun() const override {
-        return !pending_.isEmpty() || (port_.isOpen() && port_.bytesAvailable() > 0);
-    }
     bool setBaudRate(std::uint32_t baud) override;
     std::uint32_t baudRate() const override { return baud_; }
     void setPortName(const std::string& name) override;
@@ -46,16 +43,21 @@ public:
     OpenFailure openFailure() const override { return openFailure_; }
 
 private:
+    // --- ReadAssembler::SilenceTimer ---
+    void start(int ms) override { silence_.start(ms); }
+    void stop() override { silence_.stop(); }
+
     void onReadyRead();
+    // Feeds the assembler every byte the system holds for the port. Qt reads the device only
+    // when the event loop reports it readable, so bytes may wait there unread.
+    void takeHeldBytes();
     void onError(QSerialPort::SerialPortError error);
-    // Hands over every complete read that the pending bytes hold; `silent` when the line
-    // has been quiet long enough to end a shorter one.
-    void deliver(bool silent);
     bool fail();
 
     QSerialPort port_;
-    PreciseTimer silence_{[this] { deliver(true); }};
-    QByteArray pending_;
+    PreciseTimer silence_{[this] { input().silenceEnded(); }};
+    // A request is being written: what arrives meanwhile is taken in after it.
+    bool writing_ = false;
     std::string name_ = "COM1";
     std::uint32_t baud_ = 9600;
     std::string error_;

@@ -8,15 +8,15 @@
 namespace tarem::sim {
 
 SimulatedLine::SimulatedLine(ui::EventLoop& loop, PanelSimulator& panel, std::string name)
-    : loop_(loop), panel_(panel), name_(std::move(name)) {}
+    : loop_(loop), panel_(panel), name_(std::move(name)) {
+    input().setSilenceTimer(&silence_);
+}
 
 SimulatedLine::~SimulatedLine() {
     for (const auto& [id, handle] : pending_) {
         loop_.cancel(handle);
     }
-    if (silence_) {
-        loop_.cancel(*silence_);
-    }
+    input().setSilenceTimer(nullptr);
 }
 
 std::int64_t SimulatedLine::lineTimeMs(std::size_t bytes, std::uint32_t baud) {
@@ -54,37 +54,16 @@ bool SimulatedLine::open() {
         error_ = "Permission error while locking the device";
         return false;
     }
+    if (!open_) {
+        input().reset();
+    }
     open_ = true;
     return true;
 }
 
 void SimulatedLine::close() {
     open_ = false;
-    dropInput();
-}
-
-bool SimulatedLine::clearInput() {
-    if (silence_ && receiver_ != nullptr) {
-        // A read has begun: it keeps what it has taken; only bytes beyond it go.
-        input_.resize(std::min(input_.size(), receiver_->readLength()));
-        return open_;
-    }
-    dropInput();
-    return open_;
-}
-
-void SimulatedLine::dropInput() {
-    input_.clear();
-    if (silence_) {
-        loop_.cancel(*silence_);
-        silence_.reset();
-    }
-}
-
-std::vector<std::uint8_t> SimulatedLine::takeWaitingBytes() {
-    std::vector<std::uint8_t> bytes = std::move(input_);
-    dropInput();
-    return bytes;
+    input().reset();
 }
 
 bool SimulatedLine::setBaudRate(std::uint32_t baud) {
@@ -120,8 +99,17 @@ bool SimulatedLine::write(std::span<const std::uint8_t> bytes) {
         scripted = std::move(scripted_.front());
         scripted_.pop_front();
     }
+    // What is on the line: the request, unless another sender garbles it.
+    std::vector<std::uint8_t> sent(bytes.begin(), bytes.end());
+    if (fault == Fault::EchoCollision && collisionAt < sent.size()) {
+        sent[collisionAt] ^= 0xFF;
+    }
+    input().requestWritten(bytes);
+    if (echo_) {
+        sendToPort(sent, baud_, 0);
+    }
     after(lineTimeMs(bytes.size(), baud_),
-          [this, request = requests_.back().bytes, baud = baud_, fault, scripted]() mutable {
+          [this, request = std::move(sent), baud = baud_, fault, scripted]() mutable {
               requestArrived(std::move(request), baud, fault, std::move(scripted));
           });
     return true;
@@ -168,12 +156,18 @@ void SimulatedLine::requestArrived(std::vector<std::uint8_t> request, std::uint3
     }
     const int copies = fault == Fault::DuplicateAnswer ? 2 : 1;
     for (int copy = 0; copy < copies; ++copy) {
-        const std::int64_t start = delay + copy * static_cast<std::int64_t>(duplicateDelayMs);
-        for (std::size_t i = 0; i < answer.size(); ++i) {
-            const std::int64_t at = start + lineTimeMs(i + 1, baud) +
-                                    (pauseAfter && i >= *pauseAfter ? splitPauseMs : 0);
-            after(at, [this, byte = answer[i], baud] { byteArrived(byte, baud); });
-        }
+        sendToPort(answer, baud, delay + copy * static_cast<std::int64_t>(duplicateDelayMs),
+                   pauseAfter, splitPauseMs);
+    }
+}
+
+void SimulatedLine::sendToPort(const std::vector<std::uint8_t>& bytes, std::uint32_t baud,
+                               std::int64_t startMs, std::optional<std::size_t> pauseAfter,
+                               int pauseMs) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::int64_t at =
+            startMs + lineTimeMs(i + 1, baud) + (pauseAfter && i >= *pauseAfter ? pauseMs : 0);
+        after(at, [this, byte = bytes[i], baud] { byteArrived(byte, baud); });
     }
 }
 
@@ -181,43 +175,7 @@ void SimulatedLine::byteArrived(std::uint8_t byte, std::uint32_t baud) {
     if (!open_ || baud != baud_) {
         return;
     }
-    input_.push_back(byte);
-    if (receiver_ != nullptr && receiver_->readLength() > 0 &&
-        (input_.size() >= receiver_->readLength() || endsEarly(input_))) {
-        deliver();
-    } else {
-        armSilence();
-    }
-}
-
-void SimulatedLine::armSilence() {
-    if (silence_) {
-        loop_.cancel(*silence_);
-    }
-    silence_ = loop_.schedule(SilenceMs, [this] {
-        silence_.reset();
-        deliver();
-    });
-}
-
-void SimulatedLine::deliver() {
-    if (silence_) {
-        loop_.cancel(*silence_);
-        silence_.reset();
-    }
-    const std::size_t limit = receiver_ != nullptr ? receiver_->readLength() : 0;
-    const std::size_t n = std::min(limit, input_.size());
-    std::vector<std::uint8_t> read(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(n));
-    input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(n));
-    if (limit == 0) {
-        input_.clear();
-    }
-    if (!input_.empty()) {
-        armSilence();
-    }
-    if (!read.empty()) {
-        receiver_->onReadComplete({read});
-    }
+    input().bytesArrived(std::span(&byte, 1));
 }
 
 } // namespace tarem::sim

@@ -1,6 +1,7 @@
 // The Qt serial port's read contract, over an in-process pty pair: the test writes the
 // far end's bytes on the master side.
 
+#include "link/crc16.h"
 #include "platform/qt_serial_port.h"
 
 #include <QElapsedTimer>
@@ -11,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -27,14 +30,17 @@ using ::testing::ElementsAre;
 struct Read {
     Bytes bytes;
     qint64 atMs;
+    bool stale;
+    bool echoMismatch;
 };
 
 class RecordingReceiver final : public link::SerialPort::Receiver {
 public:
     explicit RecordingReceiver(std::size_t length) : length_(length) { clock.start(); }
     std::size_t readLength() const override { return length_; }
-    void onReadComplete(const link::SerialPort::CompletedRead& read) override {
-        reads.push_back({Bytes(read.bytes.begin(), read.bytes.end()), clock.elapsed()});
+    void onReadComplete(const link::CompletedRead& read) override {
+        reads.push_back({Bytes(read.bytes.begin(), read.bytes.end()), clock.elapsed(), read.stale,
+                         read.echoMismatch});
     }
 
     std::vector<Read> reads;
@@ -44,23 +50,35 @@ private:
     std::size_t length_;
 };
 
-// Takes the bytes for a whole answer once they are this many.
+// Takes these bytes for a whole answer.
 class FramingReceiver final : public link::SerialPort::Receiver {
 public:
-    FramingReceiver(std::size_t length, std::size_t whole) : recording(length), whole_(whole) {}
+    FramingReceiver(std::size_t length, Bytes whole)
+        : recording(length), whole_(std::move(whole)) {}
     std::size_t readLength() const override { return recording.readLength(); }
-    void onReadComplete(const link::SerialPort::CompletedRead& read) override {
+    void onReadComplete(const link::CompletedRead& read) override {
         recording.onReadComplete(read);
     }
     bool answerComplete(std::span<const std::uint8_t> bytes) const override {
-        return bytes.size() == whole_;
+        return std::equal(bytes.begin(), bytes.end(), whole_.begin(), whole_.end());
     }
 
     RecordingReceiver recording;
 
 private:
-    std::size_t whole_;
+    Bytes whole_;
 };
+
+// A request to read one register, and an answer to it.
+const Bytes Request = link::WithCrc({247, 3, 0, 7, 0, 1});
+const Bytes Answer = link::WithCrc({247, 3, 2, 0x00, 0x81});
+
+Bytes joined(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+constexpr int WaitMs = 5000; // for what must come at once, on a loaded machine
 
 class QtSerialPortOverPty : public ::testing::Test {
 protected:
@@ -85,6 +103,12 @@ protected:
     void farEndSends(const Bytes& bytes) const {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
+    // Whether bytes wait unread at the port's end, waiting for them as long as it takes the
+    // system to pass them on; the event loop does not run meanwhile.
+    bool portEndHolds() const {
+        pollfd p{slave_, POLLIN, 0};
+        return ::poll(&p, 1, WaitMs) == 1;
+    }
     // What the far end has received, waiting briefly for it.
     Bytes farEndReceives(std::size_t count) const {
         Bytes got;
@@ -97,7 +121,7 @@ protected:
                 }
                 return got.size() >= count;
             },
-            1000));
+            WaitMs));
         return got;
     }
 
@@ -113,7 +137,7 @@ TEST_F(QtSerialPortOverPty, ReadEndsWhenTheReadLengthHasComeAndTheRestWaitsForSi
     ASSERT_TRUE(port.open());
 
     farEndSends({1, 2, 3, 4, 5, 6});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.reads.size() == 2; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.reads.size() == 2; }, WaitMs));
 
     EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(1, 2, 3, 4));
     EXPECT_LT(receiver.reads[0].atMs, link::SerialPort::SilenceMs);
@@ -128,7 +152,7 @@ TEST_F(QtSerialPortOverPty, ShortAnswerEndsAfterSilenceFollowingItsLastByte) {
 
     farEndSends({1, 2, 3});
     QTimer::singleShot(120, [this] { farEndSends({4, 5}); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, WaitMs));
 
     // One read: the pause of 120 ms did not end it; 200 ms of silence after byte 5 did.
     ASSERT_EQ(receiver.reads.size(), 1U);
@@ -136,31 +160,100 @@ TEST_F(QtSerialPortOverPty, ShortAnswerEndsAfterSilenceFollowingItsLastByte) {
     EXPECT_GE(receiver.reads[0].atMs, 120 + link::SerialPort::SilenceMs);
 }
 
-// With fast framing on, a read ends as soon as its bytes form a whole answer, and bytes
-// that do not still wait for the silence; off, a whole answer waits for it too.
+// With fast framing on, a read ends as soon as its bytes form a whole answer, even within
+// what one readyRead brings, and bytes that do not still wait for the silence; off, a whole
+// answer waits for it too.
 TEST_F(QtSerialPortOverPty, FastFramingEndsAWholeAnswerAtOnceAndOnlyWhenOn) {
     for (const bool fast : {true, false}) {
         SCOPED_TRACE(fast);
-        FramingReceiver receiver(20, 3);
+        FramingReceiver receiver(20, {1, 2, 3});
+        auto& reads = receiver.recording.reads;
         port.setFastFrames(fast);
         port.setReceiver(&receiver);
         ASSERT_TRUE(port.open());
 
-        farEndSends({1, 2, 3});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.recording.reads.empty(); }, 1000));
-        EXPECT_THAT(receiver.recording.reads[0].bytes, ElementsAre(1, 2, 3));
+        farEndSends({1, 2, 3, 9});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !reads.empty(); }, WaitMs));
         if (fast) {
-            EXPECT_LT(receiver.recording.reads[0].atMs, link::SerialPort::SilenceMs);
+            EXPECT_THAT(reads[0].bytes, ElementsAre(1, 2, 3));
+            EXPECT_LT(reads[0].atMs, link::SerialPort::SilenceMs);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() == 2; }, WaitMs));
+            EXPECT_THAT(reads[1].bytes, ElementsAre(9));
         } else {
-            EXPECT_GE(receiver.recording.reads[0].atMs, link::SerialPort::SilenceMs);
+            EXPECT_THAT(reads[0].bytes, ElementsAre(1, 2, 3, 9));
         }
+        EXPECT_GE(reads.back().atMs, link::SerialPort::SilenceMs);
 
-        // Four bytes are no whole answer: the silence ends them.
+        // These are no whole answer: the silence ends them.
+        const std::size_t before = reads.size();
         receiver.recording.clock.restart();
-        farEndSends({1, 2, 3, 4});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.recording.reads.size() == 2; }, 1000));
-        EXPECT_THAT(receiver.recording.reads[1].bytes, ElementsAre(1, 2, 3, 4));
-        EXPECT_GE(receiver.recording.reads[1].atMs, link::SerialPort::SilenceMs);
+        farEndSends({4, 5, 6});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() == before + 1; }, WaitMs));
+        EXPECT_THAT(reads.back().bytes, ElementsAre(4, 5, 6));
+        EXPECT_GE(reads.back().atMs, link::SerialPort::SilenceMs);
+        port.close();
+        port.setReceiver(nullptr);
+    }
+}
+
+// Writing a request first takes in what the system holds, so an answer that came before the
+// request is stale, whether Qt has read it yet or not; being a whole frame, it is handed
+// over inside write(), before anything the far end sends after the request.
+TEST_F(QtSerialPortOverPty, AnAnswerThatCameBeforeARequestIsHandedOverStaleByTheWrite) {
+    for (const bool readByQt : {true, false}) {
+        SCOPED_TRACE(readByQt);
+        RecordingReceiver receiver(20);
+        port.setReceiver(&receiver);
+        ASSERT_TRUE(port.open());
+
+        farEndSends(Answer);
+        if (readByQt) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return port.readBegun(); }, WaitMs));
+        } else {
+            ASSERT_TRUE(portEndHolds());
+        }
+        ASSERT_TRUE(port.write(Request));
+        ASSERT_EQ(receiver.reads.size(), 1U);
+        EXPECT_EQ(receiver.reads[0].bytes, Answer);
+        EXPECT_TRUE(receiver.reads[0].stale);
+        EXPECT_EQ(farEndReceives(Request.size()), Request);
+
+        farEndSends(Answer);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.reads.size() == 2; }, WaitMs));
+        EXPECT_EQ(receiver.reads[1].bytes, Answer);
+        EXPECT_FALSE(receiver.reads[1].stale);
+        port.close();
+        port.setReceiver(nullptr);
+    }
+}
+
+// With local echo on, the first bytes after a request are its echo (the far end stands in
+// for an adapter that hears itself): taken off when they are the request, kept and flagged
+// when they are not.
+TEST_F(QtSerialPortOverPty, LocalEchoIsTakenOffAndAWrongOneFlagsTheRead) {
+    Bytes garbled = Request;
+    garbled[2] ^= 0xFFU;
+    struct Case {
+        const char* what;
+        Bytes echo;
+        Bytes read;
+        bool mismatch;
+    };
+    for (const Case& c : {Case{"the echo", Request, Answer, false},
+                          Case{"a collision", garbled, joined(garbled, Answer), true}}) {
+        SCOPED_TRACE(c.what);
+        RecordingReceiver receiver(20);
+        port.setLocalEcho(true);
+        port.setReceiver(&receiver);
+        ASSERT_TRUE(port.open());
+        ASSERT_TRUE(port.write(Request));
+        EXPECT_EQ(farEndReceives(Request.size()), Request);
+
+        farEndSends(joined(c.echo, Answer));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, WaitMs));
+        EXPECT_EQ(receiver.reads[0].bytes, c.read);
+        EXPECT_EQ(receiver.reads[0].echoMismatch, c.mismatch);
+        EXPECT_FALSE(receiver.reads[0].stale);
         port.close();
         port.setReceiver(nullptr);
     }
@@ -174,11 +267,11 @@ TEST_F(QtSerialPortOverPty, ClearInputSparesAReadThatHasBegun) {
     ASSERT_TRUE(port.open());
 
     farEndSends({9, 9, 9});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return port.readBegun(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port.readBegun(); }, WaitMs));
     ASSERT_TRUE(port.clearInput());
     farEndSends({7});
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, WaitMs));
     QTest::qWait(link::SerialPort::SilenceMs);
     ASSERT_EQ(receiver.reads.size(), 1U);
     EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(9, 9, 9, 7));
@@ -192,8 +285,8 @@ TEST_F(QtSerialPortOverPty, BytesBeyondACompletedReadCanBeTakenAtOnce) {
     ASSERT_TRUE(port.open());
 
     farEndSends({0x07, 0xA5, 0x00});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, 1000));
-    QTest::qWait(20);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !receiver.reads.empty() && port.readBegun(); }, WaitMs));
     EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(0x07, 0xA5));
     EXPECT_THAT(port.takeWaitingBytes(), ElementsAre(0x00));
     QTest::qWait(link::SerialPort::SilenceMs + 50);
@@ -212,7 +305,7 @@ TEST_F(QtSerialPortOverPty, BytesSentWhileThePortWasClosedAreNotRead) {
     ASSERT_TRUE(port.open());
     farEndSends({7});
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.reads.empty(); }, WaitMs));
     QTest::qWait(link::SerialPort::SilenceMs);
     ASSERT_EQ(receiver.reads.size(), 1U);
     EXPECT_THAT(receiver.reads[0].bytes, ElementsAre(7));

@@ -16,19 +16,23 @@ namespace {
 struct Read {
     std::int64_t timeMs;
     Bytes bytes;
+    bool stale = false;
+    bool echoMismatch = false;
     bool operator==(const Read&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Read& r) {
-    return os << "read of " << r.bytes.size() << " bytes at " << r.timeMs << " ms";
+    os << "read of " << r.bytes.size() << " bytes at " << r.timeMs << " ms";
+    return os << (r.stale ? ", stale" : "") << (r.echoMismatch ? ", echo mismatch" : "");
 }
 
 // Records every completed read with the time it was delivered.
 struct Reads final : tarem::link::SerialPort::Receiver {
     explicit Reads(tarem::ui::EventLoop& l) : loop(l) {}
     std::size_t readLength() const override { return length; }
-    void onReadComplete(const tarem::link::SerialPort::CompletedRead& read) override {
-        all.push_back({loop.nowMs(), Bytes(read.bytes.begin(), read.bytes.end())});
+    void onReadComplete(const tarem::link::CompletedRead& read) override {
+        all.push_back({loop.nowMs(), Bytes(read.bytes.begin(), read.bytes.end()), read.stale,
+                       read.echoMismatch});
     }
     bool answerComplete(std::span<const std::uint8_t> bytes) const override {
         asked.emplace_back(bytes.begin(), bytes.end());
@@ -246,4 +250,81 @@ TEST(SimulatedLine, FastFramingHandsOverAReadAsSoonAsTheReceiverCallsItComplete)
         EXPECT_EQ(f.reads.all, c.reads) << c.fast << " " << c.completeAt;
         EXPECT_EQ(f.reads.asked.size(), c.asked) << c.fast << " " << c.completeAt;
     }
+}
+
+// The port learns of every request written: an answer that came too late for its exchange
+// and still waits for its silence is handed over, stale, the moment the next request goes.
+TEST(SimulatedLine, ALateAnswerIsStaleOnceTheNextRequestIsWritten) {
+    LineFixture f;
+    f.line.queueFault(Fault::LateAnswer);
+    f.line.write(DisarmLoop5);
+    f.loop.advance(9 + 4000 + 9 + 50); // all of it is in, its silence not yet over
+    const Bytes read = readFrame(247, Loop5, 1);
+    f.line.write(read);
+    EXPECT_EQ(f.reads.all, (std::vector<Read>{{4068, DisarmLoop5, true}}));
+    f.loop.advance(1000);
+    ASSERT_EQ(f.reads.all.size(), 2U);
+    EXPECT_EQ(f.reads.all[1], (Read{4068 + 222, crcAppended({247, 0x03, 0x02, 0x00, 129})}));
+}
+
+// With echo on the line, the request comes back byte by byte while it is sent (at 9600
+// baud its bytes are in at 2, 3, ... 9 ms), before the panel's answer (16 ... 22 ms). The
+// port takes it off when set for local echo; a port set for it on a line without echo
+// takes the answer for a wrong echo.
+TEST(SimulatedLine, AnEchoComesBackWhileTheRequestIsSent) {
+    const Bytes request = readFrame(247, Loop5, 1);
+    const Bytes answer = crcAppended({247, 0x03, 0x02, 0x00, 3});
+    Bytes both = request;
+    both.insert(both.end(), answer.begin(), answer.end());
+    struct Case {
+        bool lineEcho;
+        bool portEcho;
+        std::vector<Read> reads;
+    };
+    const std::vector<Case> cases{
+        {false, false, {{222, answer}}},
+        {true, true, {{222, answer}}},
+        {true, false, {{222, both}}},
+        {false, true, {{222, answer, false, true}}},
+    };
+    for (const Case& c : cases) {
+        LineFixture f;
+        f.line.setEcho(c.lineEcho);
+        f.line.setLocalEcho(c.portEcho);
+        f.line.write(request);
+        f.loop.advance(1000);
+        EXPECT_EQ(f.reads.all, c.reads) << c.lineEcho << " " << c.portEcho;
+    }
+
+    LineFixture f;
+    f.reads.length = 1;
+    f.line.setEcho(true);
+    f.line.write(request);
+    f.loop.advance(1000);
+    std::vector<std::int64_t> times;
+    for (const Read& r : f.reads.all) {
+        times.push_back(r.timeMs);
+    }
+    EXPECT_EQ(times,
+              (std::vector<std::int64_t>{2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 19, 20, 21, 22}));
+}
+
+// A collision garbles one byte of the request on the line: the panel hears a bad frame and
+// does nothing, and the port gets the garbled echo, flagged. The next request is clean.
+TEST(SimulatedLine, AnEchoCollisionGarblesOneRequest) {
+    LineFixture f;
+    f.line.setEcho(true);
+    f.line.setLocalEcho(true);
+    f.line.queueFault(Fault::EchoCollision);
+    f.line.write(DisarmLoop5);
+    f.loop.advance(1000);
+    Bytes garbled = DisarmLoop5;
+    garbled[f.line.collisionAt] ^= 0xFF;
+    EXPECT_EQ(f.reads.all, (std::vector<Read>{{9 + 200, garbled, false, true}}));
+    EXPECT_EQ(f.panel.reg(Loop5), 3);
+
+    f.line.write(DisarmLoop5);
+    f.loop.advance(1000);
+    EXPECT_EQ(f.reads.all.back(), (Read{1000 + 223, DisarmLoop5}));
+    EXPECT_EQ(f.panel.reg(Loop5), 129);
 }

@@ -59,11 +59,11 @@ public:
 
     // Hands a completed read to the link, cut to the read length as a real port does.
     void deliver(std::vector<std::uint8_t> bytes) {
-        if (receiver_ == nullptr) {
+        if (receiver() == nullptr) {
             return;
         }
-        bytes.resize(std::min(bytes.size(), receiver_->readLength()));
-        receiver_->onReadComplete({bytes});
+        bytes.resize(std::min(bytes.size(), receiver()->readLength()));
+        receiver()->onReadComplete({bytes});
     }
 
 private:
