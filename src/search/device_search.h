@@ -58,8 +58,10 @@ public:
     std::uint8_t DecodeProbe(const link::Answer& answer);
     // A probe without a valid answer: only the last address ends the scan.
     void ProbeFailed();
-    // An answer whose read has begun is waited for this long: the silence that ends it.
-    static constexpr int AnswerWaitMs = link::SerialPort::SilenceMs;
+    // An answer whose read has begun is waited for this long: the rest of it (at most six
+    // bytes of a probe's answer, 50 ms at 1200 baud) and the silence that ends it.
+    static constexpr int AnswerRestMs = 60;
+    static constexpr int AnswerWaitMs = link::SerialPort::SilenceMs + AnswerRestMs;
 
 private:
     void start();

@@ -108,5 +108,37 @@ TEST(FastFrames, OnlyACompleteAnswerEndsSoonerAndTheLogIsAlwaysTheSame) {
     }
 }
 
+// A panel that sends every block a second time, the copy beginning at any moment after
+// the block: a block is never written twice nor lost. The download writes the whole
+// archive, or does not end as completed.
+TEST(FastFrames, ABlockSentTwiceIsNeverWrittenTwice) {
+    // A block of 20 records: 185 bytes, 193 ms at 9600 baud.
+    const std::int64_t block = sim::SimulatedLine::lineTimeMs(185, 9600);
+    for (const int turnaround : {5, 250}) {
+        for (const std::int64_t apart :
+             {std::int64_t{100}, block + 3, block + 8, block + 20, block + 100, block + 300}) {
+            SCOPED_TRACE("turnaround " + std::to_string(turnaround) + " ms, copies " +
+                         std::to_string(apart) + " ms apart");
+            ArchiveWindow w;
+            w.line.setFastFrames(true);
+            w.line.turnaroundMs = turnaround;
+            w.line.duplicateDelayMs = static_cast<int>(apart);
+            w.fillRing(9000, 9100, 200);
+            w.line.queueFault(Fault::None); // the pointers
+            for (int i = 0; i < 10; ++i) {
+                w.line.queueFault(Fault::DuplicateAnswer);
+            }
+            w.startDownload();
+            ASSERT_TRUE(w.runToIdle());
+            const auto end = w.form.link.LastEnd();
+            ASSERT_TRUE(end.has_value());
+            if (end->second == link::EndCause::Completed) {
+                EXPECT_TRUE(w.fileBytes() == w.expectedFile(ArchiveWindow::addresses(9100, 200)))
+                    << "the file differs";
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tarem::test

@@ -913,5 +913,42 @@ TEST_F(CliOnPanel, TrafficFileThatStopsTakingLinesEndsWithStatus2) {
                                      " cannot be written: File too large"));
 }
 
+// A 2-wire adapter that hears its own transmission: with --local-echo the echo of each
+// request is taken off and everything works as on a clean line; with no panel behind the
+// echo, a write ends as the time-out it is instead of "ОК.".
+TEST(CliLocalEcho, TheEchoIsTakenOffAndNoEchoPassesForAnAnswer) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("archive.txt").toStdString();
+    test::PanelProcess panel({"--echo", "--archive", "45"});
+    ASSERT_FALSE(panel.portPath().empty());
+    const auto cli = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {"--port", panel.portPath(), "--local-echo"});
+        return runCli(words);
+    };
+
+    const CliRun status = cli({"status"});
+    EXPECT_EQ(status.exit, 0);
+    EXPECT_THAT(status.err, ElementsAre());
+    const CliRun reset = cli({"--log", "command", "reset"});
+    EXPECT_EQ(reset.exit, 0);
+    EXPECT_THAT(reset.out, ElementsAre(std::string(link::msg::Ok)));
+    EXPECT_THAT(reset.err, Not(Contains(std::string(link::msg::EchoHeard))));
+    const CliRun download = cli({"archive", "download", path});
+    EXPECT_EQ(download.exit, 0);
+    EXPECT_EQ(readWhole(path).split('\n').size(), 4 + 45 + 1);
+
+    // Without the option the answer still reads, and one line names the option.
+    const CliRun unaware = runCli({"--port", panel.portPath(), "--log", "command", "reset"});
+    EXPECT_EQ(unaware.exit, 0);
+    EXPECT_THAT(unaware.err, Contains(std::string(link::msg::EchoHeard)));
+
+    test::PanelProcess nobody({"--echo", "--fault", "no-answer"});
+    ASSERT_FALSE(nobody.portPath().empty());
+    const CliRun unanswered =
+        runCli({"--port", nobody.portPath(), "--local-echo", "command", "reset"});
+    EXPECT_EQ(unanswered.exit, 1);
+    EXPECT_THAT(unanswered.err, ElementsAre(std::string(link::msg::Timeout)));
+}
+
 } // namespace
 } // namespace tarem

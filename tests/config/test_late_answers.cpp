@@ -71,8 +71,8 @@ std::vector<Scenario> scenarios() {
     };
     return {
         // ЗАПРОС on the loop page again, while the first read's last block is coming in.
-        {"loop read after a loop read", [](test::ConfigFixture& f) { f.loops.BUTT_C1.click(); },
-         8, [](test::ConfigFixture& f) { f.loops.BUTT_C1.click(); }, loopPage,
+        {"loop read after a loop read", [](test::ConfigFixture& f) { f.loops.BUTT_C1.click(); }, 8,
+         [](test::ConfigFixture& f) { f.loops.BUTT_C1.click(); }, loopPage,
          [](test::ConfigFixture& f) { fill(f, 256, 128, 3, 4); }},
         // The АСПТ page shown while the parameters page's read is coming in: its matrix
         // must not be ticked from the parameter registers.
@@ -116,10 +116,11 @@ TEST(LateAnswers, AnEarlierRequestsAnswerIsNeverDecodedAsTheNewOnes) {
                 EXPECT_EQ(shown, s.shown(clean));
             }
             // Once the earlier answer is whole before the next request goes out, it is set
-            // aside and the new request's own answer is read.
+            // aside while its read waits for its silence (up to 230 ms after the request),
+            // and the new request's own answer is read.
             if (delayMs >= 100) {
                 EXPECT_TRUE(ends.allOk());
-                EXPECT_EQ(ends.dropped, 1);
+                EXPECT_EQ(ends.dropped, delayMs <= 230 ? 1 : 0);
                 EXPECT_EQ(shown, s.shown(clean));
             }
         }

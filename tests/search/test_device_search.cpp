@@ -135,6 +135,28 @@ TEST(DeviceSearch, AnAnswerEndingJustAfterItsProbeTimedOutIsStillDecoded) {
     EXPECT_EQ(s.probed(), upTo(5));
 }
 
+// A slow panel answers a probe after its wait has run out: its answer begins just before
+// the next probe is written, or comes in while the next address is probed, or just as that
+// probe's wait runs out. The answer names its own address, so the scan still finds the
+// panel there, at every turnaround.
+TEST(DeviceSearch, ASlowPanelsAnswerToAnEarlierProbeStillFindsIt) {
+    for (const int delay : {100, 150}) {
+        for (int turnaround = delay - 20; turnaround <= 2 * delay + 20; turnaround += 2) {
+            SCOPED_TRACE(testing::Message() << delay << " ms, turnaround " << turnaround << " ms");
+            Search s;
+            s.line.turnaroundMs = turnaround;
+            s.panel.setAddress(5);
+            s.clickDelay(delay);
+            s.start();
+            ASSERT_TRUE(s.runToIdle(10'000));
+            EXPECT_EQ(s.link.state.DeviceAddress, 5);
+            EXPECT_EQ(s.frame.TeMemo1.lines().end()[-2],
+                      "   : ОБНАРУЖЕН ПРИБОР <ТАРЕМ-16И V2> ПО АДРЕСУ 005");
+            EXPECT_TRUE(s.windowRestored());
+        }
+    }
+}
+
 // No panel answers: 247 probes, each SearchDelay + 5 ms after the previous, and the
 // failure of the last ends the scan at address 247 with the port closed.
 TEST(DeviceSearch, AnEmptyBusIsScannedToTheLastAddressAtTheChosenPace) {
