@@ -4,6 +4,7 @@
 
 #include "link/crc16.h"
 #include "link/read_assembler.h"
+#include "support/recorded_read.h"
 #include "ui/virtual_event_loop.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Read {
-    std::int64_t timeMs;
-    Bytes bytes;
-    bool stale = false;
-    bool echoMismatch = false;
-    bool operator==(const Read&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Read& r) {
-    os << r.bytes.size() << " bytes at " << r.timeMs << " ms";
-    return os << (r.stale ? ", stale" : "") << (r.echoMismatch ? ", echo mismatch" : "");
-}
+using Read = tarem::test::RecordedRead;
 
 // A receiver like the link's: fast framing calls a read complete when it has the length
 // of the answer awaited and a valid CRC.

@@ -1,4 +1,5 @@
 #include "sim/modbus_frames.h"
+#include "support/recorded_read.h"
 
 #include "sim/simulated_line.h"
 #include "ui/virtual_event_loop.h"
@@ -13,18 +14,7 @@ using Fault = SimulatedLine::Fault;
 
 namespace {
 
-struct Read {
-    std::int64_t timeMs;
-    Bytes bytes;
-    bool stale = false;
-    bool echoMismatch = false;
-    bool operator==(const Read&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Read& r) {
-    os << "read of " << r.bytes.size() << " bytes at " << r.timeMs << " ms";
-    return os << (r.stale ? ", stale" : "") << (r.echoMismatch ? ", echo mismatch" : "");
-}
+using Read = tarem::test::RecordedRead;
 
 // Records every completed read with the time it was delivered.
 struct Reads final : tarem::link::SerialPort::Receiver {
