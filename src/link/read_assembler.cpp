@@ -1,43 +1,10 @@
 #include "link/read_assembler.h"
 
-#include "link/crc16.h"
+#include "link/rtu_framing.h"
 
 #include <algorithm>
 
 namespace tarem::link {
-
-namespace {
-
-// Whether these bytes are one whole MODBUS RTU answer by their own framing: as long as
-// their function code calls for, with a valid CRC. Only the functions the tool asks for
-// are known: 3 carries its byte count, 6 and 16 are eight bytes, an exception five.
-bool wholeFrame(std::span<const std::uint8_t> bytes) {
-    constexpr std::size_t ExceptionLength = 5;
-    constexpr std::size_t WriteAnswerLength = 8;
-    constexpr std::size_t ReadOverhead = 5; // address, function, byte count, CRC
-    constexpr std::uint8_t ExceptionFlag = 0x80;
-    if (bytes.size() < ExceptionLength) {
-        return false;
-    }
-    const std::uint8_t function = bytes[1];
-    std::size_t length = 0;
-    if ((function & ExceptionFlag) != 0) {
-        length = ExceptionLength;
-    } else if (function == 3) {
-        length = bytes[2] + ReadOverhead;
-    } else if (function == 6 || function == 16) {
-        length = WriteAnswerLength;
-    }
-    const std::size_t n = bytes.size();
-    if (n != length) {
-        return false;
-    }
-    const auto carried =
-        static_cast<std::uint16_t>(bytes[n - 2] | (static_cast<unsigned>(bytes[n - 1]) << 8U));
-    return Crc16(bytes.first(n - 2)) == carried;
-}
-
-} // namespace
 
 std::size_t ReadAssembler::readLength() const {
     return receiver_ != nullptr ? receiver_->readLength() : 0;
@@ -104,7 +71,7 @@ void ReadAssembler::settle() {
             n = limit;
         } else if (echoMismatch_) {
             return; // a collision is no answer: only the length or the silence ends it
-        } else if (stale_ ? wholeFrame(read_) : fastFrames_ && receiver_->answerComplete(read_)) {
+        } else if (stale_ ? WholeAnswer(read_) : fastFrames_ && receiver_->answerComplete(read_)) {
             n = read_.size();
         } else {
             return;

@@ -1,5 +1,5 @@
-#include "link/crc16.h"
 #include "link/link.h"
+#include "link/rtu_framing.h"
 
 #include <algorithm>
 
@@ -159,9 +159,7 @@ bool Link::CheckResponseCrc() {
     auto& buf = state.FrameBuffer;
     for (int i = 0; i < attempts; ++i) {
         const std::size_t n = state.ReceivedCount;
-        const std::uint16_t carried =
-            static_cast<std::uint16_t>(buf[n - 2] | (static_cast<unsigned>(buf[n - 1]) << 8U));
-        if (Crc16(std::span(buf).first(n - 2)) == carried) {
+        if (CrcMatches(std::span(buf).first(n))) {
             return true;
         }
         std::copy(buf.begin() + 1, buf.begin() + static_cast<std::ptrdiff_t>(n), buf.begin());
@@ -172,23 +170,18 @@ bool Link::CheckResponseCrc() {
 
 bool Link::AnswerComplete(std::span<const std::uint8_t> bytes) const {
     constexpr std::size_t ExceptionLength = 5;
-    constexpr std::uint8_t ExceptionFlag = 0x80;
+    constexpr std::uint8_t FunctionBits = 0x7F;
     if (state.RequestKind == kind::Bootloader || lastRequest_.size() < 2 ||
         bytes.size() < ExceptionLength) {
         return false;
     }
-    constexpr std::uint8_t ReadFunction = 3;
-    const std::size_t n = bytes.size();
-    const std::uint8_t function = lastRequest_[1];
-    // A read's answer carries its own byte count: the archive's blocks are shorter than
-    // the expected length their request sets.
-    const bool framed =
-        n == state.ExpectedLength ||
-        (function == ReadFunction && bytes[1] == ReadFunction && n == bytes[2] + 5U) ||
-        (n == ExceptionLength && bytes[1] == (function | ExceptionFlag));
-    const auto carried =
-        static_cast<std::uint16_t>(bytes[n - 2] | (static_cast<unsigned>(bytes[n - 1]) << 8U));
-    return framed && Crc16(bytes.first(n - 2)) == carried;
+    // The expected length, or a whole answer of the request's function by its own
+    // framing: a read's answer carries its own byte count, and the archive's blocks are
+    // shorter than the expected length their request sets.
+    if (bytes.size() == state.ExpectedLength && CrcMatches(bytes)) {
+        return true;
+    }
+    return (bytes[1] & FunctionBits) == lastRequest_[1] && WholeAnswer(bytes);
 }
 
 void Link::LogReceivedFrame() {
