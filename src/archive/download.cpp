@@ -26,7 +26,7 @@ void ArchivePage::File_ButtAClick(ui::Object& sender) {
     if (link_.DeferIfBusy([this](ui::Object& s) { File_ButtAClick(s); })) {
         return;
     }
-    if (link_.state.OperationMode == link::mode::Idle) {
+    if (link_.IdleOnly()) {
         startDownload();
     } else {
         finishReading(link::EndCause::Stopped, {text::Stopped});

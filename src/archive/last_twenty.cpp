@@ -23,7 +23,7 @@ void ArchivePage::File_ButtBClick(ui::Object& sender) {
     if (link_.DeferIfBusy([this](ui::Object& s) { File_ButtBClick(s); })) {
         return;
     }
-    if (link_.state.OperationMode == link::mode::Idle) {
+    if (link_.IdleOnly()) {
         startLastTwenty();
     } else {
         finishReading(link::EndCause::Stopped, {text::Stopped});
