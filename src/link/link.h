@@ -326,6 +326,8 @@ private:
     bool echoHeard_ = false;
     // The adapter's echo of the request differed from it.
     bool echoCollision_ = false;
+    // A request is being written to the port.
+    bool writing_ = false;
 };
 
 } // namespace tarem::link

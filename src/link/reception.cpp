@@ -11,7 +11,7 @@ void Link::onReadComplete(const CompletedRead& read) {
     // another block's values as this one's. It is logged and the exchange waits on for its
     // own answer. An operation that tells answers apart by their content takes it still.
     const OperationEntry* op = runningOperation();
-    if (read.stale && state.RequestKind != kind::Bootloader &&
+    if ((read.stale || writing_) && state.RequestKind != kind::Bootloader &&
         !(op != nullptr && op->policy.takesLateAnswers)) {
         log.staleAnswer(read.bytes);
         notifyLineEvent(LineEvent::StaleAnswerDropped);

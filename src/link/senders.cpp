@@ -44,7 +44,11 @@ bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bo
     }
     log.beginRequest(frame);
     notifyRequestLogged();
+    // A read the port completes while it writes (bytes it held from before the request)
+    // is the previous request's answer, whatever its flags say.
+    writing_ = true;
     bool ok = opened && port_.write(frame);
+    writing_ = false;
     if (ok && emptyInput) {
         ok = port_.clearInput();
     }

@@ -152,6 +152,39 @@ TEST(Reception, LateAnswerIsHandledBySecondEndOfExchangeWithNoRequestKind) {
     EXPECT_EQ(f.lines().back(), "   : ОК.");
 }
 
+// An answer the port completes while it writes the next request, from bytes it held, or
+// one flagged as begun before that request, belongs to the earlier request: it is shown,
+// never decoded, and the new request still waits for its own answer.
+TEST(Reception, AnAnswerCompletedBeforeTheRequestWasWrittenIsNotItsAnswer) {
+    const auto answer = WithCrc({0xF7, 0x03, 0x02, 0x00, 0x16});
+    for (const bool flagged : {false, true}) {
+        SCOPED_TRACE(flagged ? "flagged stale" : "completed during the write");
+        LinkFixture f;
+        int decoded = 0;
+        f.link.registerReadDecoder(
+            3,
+            [&](const link::Answer&) {
+                ++decoded;
+                return std::uint8_t{3};
+            },
+            true);
+        if (flagged) {
+            ASSERT_TRUE(f.link.SendReadRegisters(0, 1));
+            f.link.MarkRequest(true, 3);
+            f.port.receiver()->onReadComplete({answer, true, false});
+        } else {
+            f.port.heldBeforeWrite = answer;
+            ASSERT_TRUE(f.link.SendReadRegisters(0, 1));
+            f.link.MarkRequest(true, 3);
+        }
+        EXPECT_EQ(f.lines().end()[-2], "   : ОТВЕТ НА ПРЕДЫДУЩИЙ ЗАПРОС - ПРОПУЩЕН.");
+        EXPECT_EQ(f.lines().back(), "RX :");
+        f.loop.advance(500);
+        EXPECT_EQ(decoded, 0);
+        EXPECT_EQ(f.lines().back(), "   : TIME OUT.");
+    }
+}
+
 TEST(Reception, AcknowledgementCheckTakesTheAnswerBeforeAnythingElse) {
     LinkFixture f;
     f.link.setAcknowledgementCheck(

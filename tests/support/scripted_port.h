@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarem::test {
@@ -19,6 +20,9 @@ public:
     int openCount = 0;
     int closeCount = 0;
     int clearCount = 0;
+    // Bytes the port held from before a request: completed as a read when the next request
+    // is written, as a real port reads in what it holds first.
+    std::vector<std::uint8_t> heldBeforeWrite;
 
     bool open() override {
         if (failOpen) {
@@ -40,6 +44,9 @@ public:
     bool write(std::span<const std::uint8_t> bytes) override {
         if (failWrite || !open_) {
             return false;
+        }
+        if (!heldBeforeWrite.empty()) {
+            deliver(std::exchange(heldBeforeWrite, {}));
         }
         written.emplace_back(bytes.begin(), bytes.end());
         return true;
