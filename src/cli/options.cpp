@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <vector>
 
 namespace tarem::cli {
@@ -21,52 +22,54 @@ bool number(const std::string& text, int min, int max, int& value) {
 
 struct GlobalOption {
     std::string_view name;
-    std::string_view value; // the placeholder of its value, empty for a switch
+    std::string_view shortName; // "-h", or empty
+    std::string_view value;     // the placeholder of its value, empty for a switch
     std::string_view help;
     Apply apply;
 };
 
 constexpr std::array<GlobalOption, 12> GlobalOptions{{
-    {"--port", "PORT", "the serial port: a system name (ttyUSB0) or a device path (/dev/pts/3)",
+    {"--port", "", "PORT", "the serial port: a system name (ttyUSB0) or a device path (/dev/pts/3)",
      [](Options& o, const std::string& v) {
          o.port = v;
          return !v.empty();
      }},
-    {"--baud", "RATE", "the PC port's rate: 1200 2400 4800 9600 14400 19200 38400 57600",
+    {"--baud", "", "RATE", "the PC port's rate: 1200 2400 4800 9600 14400 19200 38400 57600",
      [](Options& o, const std::string& v) {
          const auto it = std::find(link::BaudTexts.begin(), link::BaudTexts.end(), v);
          o.baudIndex = static_cast<std::uint8_t>(it - link::BaudTexts.begin());
          return it != link::BaudTexts.end();
      }},
-    {"--address", "N", "the panel's address, 1 to 247 (default 247)",
+    {"--address", "", "N", "the panel's address, 1 to 247 (default 247)",
      [](Options& o, const std::string& v) {
          int n = 0;
          o.address = n;
          return number(v, 1, 247, *o.address);
      }},
-    {"--extra-wait", "", "wait longer for every answer (ДОП. ЗАДЕРЖКА ОЖИДАНИЯ ОТВЕТА)",
+    {"--extra-wait", "", "", "wait longer for every answer (ДОП. ЗАДЕРЖКА ОЖИДАНИЯ ОТВЕТА)",
      [](Options& o, const std::string&) { return o.extraWait = true; }},
-    {"--fast-frames", "",
+    {"--fast-frames", "", "",
      "end an answer once it is complete with a valid CRC, not by 200 ms of silence",
      [](Options& o, const std::string&) { return o.fastFrames = true; }},
-    {"--local-echo", "",
+    {"--local-echo", "", "",
      "the adapter hears its own transmission (2-wire RS-485): take the echo of each request "
      "off before its answer",
      [](Options& o, const std::string&) { return o.localEcho = true; }},
-    {"--demo", "", "start a simulated panel (tarem-panel-sim) on a pseudo-terminal and use it",
+    {"--demo", "", "", "start a simulated panel (tarem-panel-sim) on a pseudo-terminal and use it",
      [](Options& o, const std::string&) { return o.demo = true; }},
-    {"--log", "", "print every exchange's traffic-log lines on standard error",
+    {"--log", "", "", "print every exchange's traffic-log lines on standard error",
      [](Options& o, const std::string&) { return o.log = true; }},
-    {"--json", "", "print the facts as one JSON document on standard output",
+    {"--json", "", "", "print the facts as one JSON document on standard output",
      [](Options& o, const std::string&) { return o.json = true; }},
-    {"--traffic-file", "FILE",
+    {"--traffic-file", "", "FILE",
      "append every request and answer to FILE with the date and time, written at once",
      [](Options& o, const std::string& v) {
          o.trafficFile = v;
          return !v.empty();
      }},
-    {"--help", "", "show this text", [](Options& o, const std::string&) { return o.help = true; }},
-    {"--version", "", "show the version",
+    {"--help", "-h", "", "show this text",
+     [](Options& o, const std::string&) { return o.help = true; }},
+    {"--version", "-V", "", "show the version",
      [](Options& o, const std::string&) { return o.version = true; }},
 }};
 
@@ -75,29 +78,48 @@ constexpr std::array<GlobalOption, 12> GlobalOptions{{
 std::variant<Invocation, std::string> ParseCommandLine(std::span<const std::string> words) {
     Invocation call;
     std::vector<std::string> verbWords;
+    // After "--" every word is the verb's, or the verb itself, never an option.
+    std::optional<std::size_t> plainFrom;
     // An option with a value given twice is a mistake: neither value is taken silently.
     std::vector<std::string_view> valuesGiven;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        const auto option = std::find_if(GlobalOptions.begin(), GlobalOptions.end(),
-                                         [&](const GlobalOption& o) { return o.name == word; });
+        if (!plainFrom && word == "--") {
+            plainFrom = verbWords.size();
+            continue;
+        }
+        // --name=value stands for --name value.
+        const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;
+        const std::string name = word.substr(0, equals);
+        const auto option =
+            plainFrom ? GlobalOptions.end()
+                      : std::find_if(GlobalOptions.begin(), GlobalOptions.end(),
+                                     [&](const GlobalOption& o) {
+                                         return o.name == name ||
+                                                (!o.shortName.empty() && o.shortName == word);
+                                     });
         if (option != GlobalOptions.end()) {
             std::string value;
             if (!option->value.empty()) {
                 if (std::find(valuesGiven.begin(), valuesGiven.end(), option->name) !=
                     valuesGiven.end()) {
-                    return word + " is given more than once";
+                    return name + " is given more than once";
                 }
                 valuesGiven.push_back(option->name);
-                if (i + 1 == words.size()) {
+                if (equals != std::string::npos) {
+                    value = word.substr(equals + 1);
+                } else if (i + 1 == words.size()) {
                     return word + " needs " + std::string(option->value);
+                } else {
+                    value = words[++i];
                 }
-                value = words[++i];
+            } else if (equals != std::string::npos) {
+                return name + " takes no value";
             }
             if (!option->apply(call.options, value)) {
-                return "bad " + word + " '" + value + "'";
+                return "bad " + name + " '" + value + "'";
             }
-        } else if (call.verb == nullptr && !word.starts_with("--")) {
+        } else if (call.verb == nullptr && (plainFrom || !word.starts_with("-"))) {
             call.verb = FindVerb(word);
             if (call.verb == nullptr) {
                 return "unknown verb '" + word + "'";
@@ -118,7 +140,7 @@ std::variant<Invocation, std::string> ParseCommandLine(std::span<const std::stri
     if (call.options.demo && call.options.port) {
         return std::string("--demo and --port exclude each other");
     }
-    auto args = ParseArgs(*call.verb, verbWords);
+    auto args = ParseArgs(*call.verb, verbWords, plainFrom.value_or(verbWords.size()));
     if (auto* error = std::get_if<std::string>(&args)) {
         return *error;
     }
@@ -141,8 +163,13 @@ std::string HelpText() {
         text += "  " + head + std::string(help) + "\n";
     };
     for (const GlobalOption& o : GlobalOptions) {
-        row(std::string(o.name) + (o.value.empty() ? "" : " " + std::string(o.value)), o.help);
+        const std::string names = o.shortName.empty()
+                                      ? std::string(o.name)
+                                      : std::string(o.shortName) + ", " + std::string(o.name);
+        row(names + (o.value.empty() ? "" : " " + std::string(o.value)), o.help);
     }
+    row("--NAME=VALUE", "the same as --NAME VALUE, for every option that takes a value");
+    row("--", "ends the options: every word after it is the verb's (a FILE named -x)");
     text += "\nVerbs:\n";
     for (const Verb& v : AllVerbs()) {
         row(Synopsis(v), v.help);

@@ -63,6 +63,19 @@ Session::~Session() {
 bool Session::begin(const Options& options, bool listsPorts, int& exitStatus) {
     exitStatus = UsageExit;
     std::optional<std::string> portName = options.port;
+    if (!portName && !options.demo && !listsPorts) {
+        // No port is taken by chance: the first system port is rarely the panel's.
+        std::string ports;
+        for (const std::string& name :
+             systemPorts_.listPorts().value_or(std::vector<std::string>{})) {
+            ports += " " + name;
+        }
+        std::fprintf(stderr,
+                     "tarem-cli: no port given: name the panel's port with --port, or try the "
+                     "tool with --demo\nthe serial ports here:%s\n",
+                     ports.empty() ? " none" : ports.c_str());
+        return false;
+    }
     if (options.demo) {
         std::string error;
         const QString simulator = qt::DemoPanel::findSimulator();

@@ -54,6 +54,7 @@ public:
     }
     // The verb's request is a broadcast, which no panel answers.
     void expectNoAnswer() { answerExpected_ = false; }
+    bool answerExpected() const { return answerExpected_; }
     // Runs the event loop until the operation the verb started is idle again, so that a verb
     // can run several operations one after the other; false once an exchange has failed.
     bool settle();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace tarem::cli {
 
@@ -44,7 +45,24 @@ std::variant<Arg, std::string> take(const Param& p, const std::string& word) {
 
 } // namespace
 
-std::variant<Args, std::string> ParseArgs(const Verb& verb, std::span<const std::string> words) {
+std::variant<Args, std::string> ParseArgs(const Verb& verb, std::span<const std::string> given,
+                                          std::size_t plainFrom) {
+    // --flag=WORD: the flag, then its word.
+    std::vector<std::string> words;
+    std::size_t plain = SIZE_MAX;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const std::string& word = given[i];
+        if (i == plainFrom) {
+            plain = words.size();
+        }
+        const std::size_t equals = word.find('=');
+        if (i < plainFrom && word.starts_with("--") && equals != std::string::npos) {
+            words.push_back(word.substr(0, equals));
+            words.push_back(word.substr(equals + 1));
+        } else {
+            words.push_back(word);
+        }
+    }
     Args args(verb.params.size());
     std::size_t next = 0; // the next positional parameter
     auto positional = [&verb](std::size_t from) {
@@ -54,15 +72,17 @@ std::variant<Args, std::string> ParseArgs(const Verb& verb, std::span<const std:
         return from;
     };
     next = positional(0);
-    for (const std::string& word : words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const bool mayBeFlag = i < plain;
         const auto flag = std::find_if(verb.params.begin(), verb.params.end(), [&](const Param& p) {
-            return p.kind == ParamKind::Flag && p.name == word;
+            return mayBeFlag && p.kind == ParamKind::Flag && p.name == word;
         });
         if (flag != verb.params.end()) {
             args[static_cast<std::size_t>(flag - verb.params.begin())] = Arg{word, 1};
             continue;
         }
-        if (word.starts_with("--") || next >= verb.params.size()) {
+        if ((mayBeFlag && word.starts_with("--")) || next >= verb.params.size()) {
             return std::string(verb.name) + ": unexpected '" + word + "'";
         }
         auto taken = take(verb.params[next], word);

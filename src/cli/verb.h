@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,8 +60,11 @@ struct Verb {
     bool listsPorts = false;
 };
 
-// The verb's words parsed against its parameters, or the reason they do not fit.
-std::variant<Args, std::string> ParseArgs(const Verb& verb, std::span<const std::string> words);
+// The verb's words parsed against its parameters, or the reason they do not fit. A flag
+// that takes the next word may be written --flag=WORD. The words from plainFrom on are
+// never flags (they followed "--").
+std::variant<Args, std::string> ParseArgs(const Verb& verb, std::span<const std::string> words,
+                                          std::size_t plainFrom = SIZE_MAX);
 // "loop reset|disarm|arm N", as --help shows it.
 std::string Synopsis(const Verb& verb);
 

@@ -97,6 +97,11 @@ void startCommand(Session& session, const Args& args) {
 
 void reportCommand(Session& session, const Args&, Report& out) {
     ReportResult(session, out);
+    if (!session.answerExpected()) {
+        // The log's time-out is the broadcast's normal end: say what happened instead.
+        out.lines.assign({"sent to every panel on the line (broadcast): no answer is expected"});
+        out.json.insert("broadcast", true);
+    }
 }
 
 // --- loop ---

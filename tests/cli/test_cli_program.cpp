@@ -669,7 +669,19 @@ TEST_F(CliOnPanel, BroadcastSoundOffIsSentToEveryPanelAndItsTimeOutIsNoFailure) 
     EXPECT_EQ(run.exit, 0);
     const auto frame = link::WithCrc({0x00, 0x06, 0x00, 0x00, 0xA5, 0x5A});
     EXPECT_THAT(run.err, Contains(link::FormatRequestLines(frame).front()));
-    EXPECT_THAT(run.out, ElementsAre(std::string(link::msg::Timeout)));
+    EXPECT_THAT(run.out, ElementsAre("sent to every panel on the line (broadcast): no answer is "
+                                     "expected"));
+}
+
+// No port is taken by chance: without --port (or --demo) nothing is sent and the ports
+// that are there are named.
+TEST(CliProgram, AVerbWithoutAPortSaysSoAndListsThePorts) {
+    const CliRun run = runCli({"status"});
+    EXPECT_EQ(run.exit, 2);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_THAT(run.err[0], HasSubstr("no port given"));
+    EXPECT_THAT(run.err, Contains(StartsWith("the serial ports here:")));
+    EXPECT_EQ(runCli({"ports"}).exit, 0) << "listing the ports needs none";
 }
 
 TEST_F(CliOnPanel, NewAddressIsTakenByThePanelAndUsedByTheNextRun) {

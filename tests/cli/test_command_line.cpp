@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,49 @@ TEST(CommandLine, VerbWordsAndFlagsAreParsedByTheVerbsTable) {
         }
         EXPECT_EQ(values, c.values) << c.words[0];
     }
+}
+
+// The conventions a Linux user relies on: short -h and -V, --name=value, and "--" ending
+// the options so that a FILE may begin with a dash.
+TEST(CommandLine, ShortOptionsValuesAfterAnEqualsSignAndADoubleDash) {
+    struct Case {
+        std::vector<std::string> words;
+        std::function<bool(const Invocation&)> holds;
+        const char* what;
+    };
+    const std::vector<Case> cases{
+        {{"-h"}, [](const Invocation& c) { return c.options.help && c.verb == nullptr; }, "-h"},
+        {{"-V"}, [](const Invocation& c) { return c.options.version; }, "-V"},
+        {{"--port=/dev/pts/3", "status"},
+         [](const Invocation& c) { return c.options.port == "/dev/pts/3"; },
+         "--port=PORT"},
+        {{"status", "--baud=19200", "--address=12"},
+         [](const Invocation& c) { return c.options.baudIndex == 5 && c.options.address == 12; },
+         "after the verb"},
+        {{"search", "--delay=250"},
+         [](const Invocation& c) { return c.args[0].value == 1 && c.args[1].value == 250; },
+         "a verb's flag with its word"},
+        {{"--port", "x", "archive", "download", "--", "--force"},
+         [](const Invocation& c) { return c.args[1].text == "--force" && c.args[2].value == 0; },
+         "a FILE named like a flag after --"},
+        {{"--port", "x", "--", "upgrade", "-image.hex"},
+         [](const Invocation& c) { return c.args[0].text == "-image.hex"; },
+         "-- before the verb"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse(c.words);
+        ASSERT_TRUE(std::holds_alternative<Invocation>(parsed))
+            << c.what << ": " << std::get<std::string>(parsed);
+        EXPECT_TRUE(c.holds(std::get<Invocation>(parsed))) << c.what;
+    }
+    EXPECT_THAT(std::get<std::string>(parse({"--log=yes", "status"})),
+                HasSubstr("--log takes no value"));
+    EXPECT_THAT(std::get<std::string>(parse({"--port=a", "--port=b", "status"})),
+                HasSubstr("--port is given more than once"));
+    EXPECT_THAT(std::get<std::string>(parse({"--", "--help"})), HasSubstr("unknown verb"));
+    const std::string help = HelpText();
+    EXPECT_THAT(help, HasSubstr("  -h, --help"));
+    EXPECT_THAT(help, HasSubstr("  -V, --version"));
 }
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
