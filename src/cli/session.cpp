@@ -144,6 +144,16 @@ int Session::run(const Invocation& call) {
     const bool watching =
         verb.watchParam >= 0 && call.args.at(static_cast<std::size_t>(verb.watchParam)).value == 1;
     const auto signals = watching ? onStopSignal([this] { interrupted(); }) : nullptr;
+    watching_ = watching;
+    restart_.setSingleShot(true);
+    restart_.setInterval(WatchRetryMs);
+    QObject::connect(&restart_, &QTimer::timeout, [this] {
+        // As the technician starts polling again.
+        form_->status.BUTT_A1.click();
+        if (form_->link.Idle()) {
+            linkIdle();
+        }
+    });
     Outcome last = Outcome::Ok;
     if (watching) {
         onExchange_ = [&](Outcome outcome, const std::string& result) {
@@ -242,9 +252,15 @@ void Session::exchangeEnded(const link::ExchangeResult& result) {
 
 void Session::operationEnded(std::uint8_t, link::EndCause cause) {
     operationEnd_ = cause;
+    restartWanted_ = watching_ && !stopping_ && cause == link::EndCause::PortFailure;
 }
 
 void Session::linkIdle() {
+    if (restartWanted_) {
+        restartWanted_ = false;
+        restart_.start();
+        return;
+    }
     if (waiting_ != nullptr) {
         waiting_->quit();
     }
@@ -252,7 +268,10 @@ void Session::linkIdle() {
 
 void Session::waitUntilIdle() {
     if (form_->link.Idle()) {
-        return;
+        if (!restartWanted_) {
+            return;
+        }
+        linkIdle(); // a watch whose first poll found no port: it polls again in a second
     }
     QEventLoop events;
     waiting_ = &events;
@@ -265,6 +284,12 @@ void Session::interrupted() {
         return;
     }
     stopping_ = true;
+    if (restart_.isActive()) {
+        // Polling waits to start again after a port failure: there is nothing to stop.
+        restart_.stop();
+        linkIdle();
+        return;
+    }
     // As the technician stops polling: the same button again.
     form_->status.BUTT_A1.click();
     // The click ends polling outside the link's ticks: with no answer awaited the link is

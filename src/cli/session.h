@@ -14,6 +14,7 @@
 
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -121,6 +122,12 @@ private:
     std::function<void(Outcome, const std::string&)> onExchange_;
     QEventLoop* waiting_ = nullptr;
     bool stopping_ = false;
+    // A watching verb goes on polling after its port failed: polling starts again a second
+    // later, so a USB adapter pulled and plugged back in resumes by itself.
+    static constexpr int WatchRetryMs = 1000;
+    bool watching_ = false;
+    bool restartWanted_ = false;
+    QTimer restart_;
     std::optional<std::string> refusal_;
     std::vector<std::string> noteLines_;
     QJsonArray noteJson_;

@@ -792,6 +792,28 @@ TEST(CliProgram, DemoWatchPollsUntilInterruptedAndPortsNeedNoPanel) {
     EXPECT_THAT(ports.out, Contains("/dev/pts/77\t*"));
 }
 
+// A watch goes on through port failures, a line for each, until it is interrupted: the
+// port is tried again every second, as a technician replugging an adapter expects.
+TEST(CliProgram, WatchKeepsPollingThroughPortFailuresUntilInterrupted) {
+    QProcess watch;
+    watch.start(QStringLiteral(TAREM_CLI_PATH),
+                {"--port", "/dev/tarem-no-such-port", "status", "--watch"});
+    ASSERT_TRUE(watch.waitForStarted(RunLimitMs));
+    QByteArray errors;
+    QElapsedTimer clock;
+    clock.start();
+    while (errors.count(link::msg::PortOpenError.data()) < 3 && clock.elapsed() < RunLimitMs) {
+        watch.waitForReadyRead(500);
+        errors += watch.readAllStandardError();
+    }
+    EXPECT_GE(errors.count(link::msg::PortOpenError.data()), 3) << errors.toStdString();
+    EXPECT_EQ(watch.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(watch.processId()), SIGINT);
+    ASSERT_TRUE(watch.waitForFinished(RunLimitMs));
+    EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(watch.exitCode(), 2); // the last poll could not reach the port
+}
+
 // Devices, FIFOs and files larger than any the verb takes: each is refused at once with one
 // clear line and status 2, nothing is sent, and the file is left as it was. A FIFO with no
 // writer would keep a reader waiting for ever, /dev/zero would fill the memory, and a file
