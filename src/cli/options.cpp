@@ -28,7 +28,7 @@ struct GlobalOption {
     Apply apply;
 };
 
-constexpr std::array<GlobalOption, 12> GlobalOptions{{
+constexpr std::array<GlobalOption, 13> GlobalOptions{{
     {"--port", "", "PORT", "the serial port: a system name (ttyUSB0) or a device path (/dev/pts/3)",
      [](Options& o, const std::string& v) {
          o.port = v;
@@ -61,6 +61,11 @@ constexpr std::array<GlobalOption, 12> GlobalOptions{{
      [](Options& o, const std::string&) { return o.log = true; }},
     {"--json", "", "", "print the facts as one JSON document on standard output",
      [](Options& o, const std::string&) { return o.json = true; }},
+    {"--yes", "-y", "",
+     "answer yes to the question of a verb that changes the panel for good (archive clear, "
+     "factory-reset, upgrade, restore, address, panel-baud); needed when standard input is "
+     "not a terminal",
+     [](Options& o, const std::string&) { return o.yes = true; }},
     {"--traffic-file", "", "FILE",
      "append every request and answer to FILE with the date and time, written at once",
      [](Options& o, const std::string& v) {

@@ -22,6 +22,7 @@ struct Options {
     bool demo = false;
     bool log = false;
     bool json = false;
+    bool yes = false;
     std::optional<std::string> trafficFile;
     bool help = false;
     bool version = false;

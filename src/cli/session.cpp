@@ -1,5 +1,7 @@
 #include "cli/session.h"
 
+#include "cli/confirm.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSocketNotifier>
@@ -136,6 +138,9 @@ bool Session::begin(const Options& options, bool listsPorts, int& exitStatus) {
 }
 
 int Session::run(const Invocation& call) {
+    if (!Confirmed(*call.verb, call.args, call.options.yes)) {
+        return UsageExit;
+    }
     int exitStatus = 0;
     if (!begin(call.options, call.verb->listsPorts, exitStatus)) {
         return exitStatus;

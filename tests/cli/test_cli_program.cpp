@@ -81,7 +81,8 @@ std::vector<std::string> splitLines(const QByteArray& bytes) {
 CliRun runCli(const std::vector<std::string>& words,
               std::optional<rlim_t> fileSizeLimit = std::nullopt) {
     CliRun run;
-    std::vector<char*> argv{const_cast<char*>(TAREM_CLI_PATH)};
+    // A script confirms the verbs that change the panel for good, as these runs do.
+    std::vector<char*> argv{const_cast<char*>(TAREM_CLI_PATH), const_cast<char*>("--yes")};
     for (const std::string& w : words) {
         argv.push_back(const_cast<char*>(w.c_str()));
     }
@@ -790,6 +791,43 @@ TEST(CliProgram, DemoWatchPollsUntilInterruptedAndPortsNeedNoPanel) {
     const CliRun ports = runCli({"--port", "/dev/pts/77", "ports"});
     EXPECT_EQ(ports.exit, 0);
     EXPECT_THAT(ports.out, Contains("/dev/pts/77\t*"));
+}
+
+// A verb that changes the panel for good asks first; with standard input no terminal it
+// needs --yes, and without it nothing is sent.
+TEST_F(CliOnPanel, DestructiveVerbsNeedAYesWhenNoOneCanBeAsked) {
+    QTemporaryDir dir;
+    const std::string backup = dir.filePath("b.json").toStdString();
+    ASSERT_EQ(cli({"backup", backup}).exit, 0);
+    // Without --yes, standard input /dev/null.
+    const auto unconfirmed = [this](const std::vector<std::string>& words) {
+        QProcess run;
+        QStringList arguments{"--port", QString::fromStdString(panel.portPath()), "--log"};
+        for (const std::string& w : words) {
+            arguments << QString::fromStdString(w);
+        }
+        run.setStandardInputFile(QProcess::nullDevice());
+        run.start(QStringLiteral(TAREM_CLI_PATH), arguments);
+        EXPECT_TRUE(run.waitForFinished(RunLimitMs)) << words[0];
+        return std::pair{run.exitCode(), run.readAllStandardError().toStdString()};
+    };
+    const std::vector<std::vector<std::string>> destructive{
+        {"archive", "clear"},    {"factory-reset"},   {"address", "12"},
+        {"panel-baud", "19200"}, {"restore", backup}, {"upgrade", backup},
+    };
+    for (const auto& words : destructive) {
+        const auto [exit, err] = unconfirmed(words);
+        EXPECT_EQ(exit, 2) << words[0];
+        EXPECT_THAT(err, HasSubstr("give --yes to confirm")) << words[0];
+        EXPECT_THAT(err, Not(HasSubstr("TX :"))) << words[0] << ": nothing is sent";
+    }
+    // What changes nothing lasting asks nothing.
+    for (const auto& words : std::vector<std::vector<std::string>>{
+             {"restore", backup, "--dry-run"}, {"archive", "count"}, {"status"}}) {
+        const auto [exit, err] = unconfirmed(words);
+        EXPECT_EQ(exit, 0) << words[0] << ": " << err;
+        EXPECT_THAT(err, HasSubstr("TX :")) << words[0];
+    }
 }
 
 // A watch goes on through port failures, a line for each, until it is interrupted: the
