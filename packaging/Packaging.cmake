@@ -70,6 +70,10 @@ add_custom_command(OUTPUT ${changelog}.gz
 list(APPEND tarem_documents ${changelog}.gz)
 install(FILES ${changelog}.gz ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${tarem_doc_dir})
 add_custom_target(tarem_documents ALL DEPENDS ${tarem_documents})
+# The one lintian tag that cannot apply to a package built outside Debian; its reason is in
+# the file.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tarem-service)
 
 # Every program answers --version with the project's version.
 if(BUILD_TESTING)
@@ -100,6 +104,9 @@ archive and loads new firmware, over MODBUS-RTU on a serial port: in a window
 a simulated panel on a pseudo-terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# The directories the package makes are 0755 whatever the umask of the build.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # The library dependencies (Qt 6 Widgets and SerialPort, the C++ runtime) come from
