@@ -31,6 +31,12 @@ for program in "$@"; do
   for option in $options; do
     grep -qE "^ {7}$option( |\$)" <<<"$section" || fail "$name.1: OPTIONS has no row for $option"
   done
+  # A row's term is the option and its placeholder: a longer one took the text along (a
+  # --help row with one space where two are needed).
+  while read -r term; do
+    read -r -a words <<<"$term"
+    [ ${#words[@]} -le 2 ] || fail "$name.1: the OPTIONS row '$term' is more than an option"
+  done < <(zcat "$page" | awk '/^\.SH/ { on = ($2 == "OPTIONS") } on && tp { print } { tp = /^\.TP/ }')
   for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" "SEE ALSO"; do
     man -l "$page" 2>/dev/null | grep -qx "$heading" || fail "$name.1 has no $heading"
   done
