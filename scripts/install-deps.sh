@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core
   mbpoll
   clang libclang-rt-14-dev
-  dpkg-dev file
+  dpkg-dev file lintian man-db
   xvfb xauth openbox
 )
 

@@ -2,6 +2,7 @@
 
 #include "cli/options.h"
 #include "cli/session.h"
+#include "doc/cli_docs.h"
 #include "platform/guarded_application.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,9 @@
 int main(int argc, char** argv) {
     using namespace tarem;
     const std::vector<std::string> words(argv + 1, argv + argc);
+    if (const auto printed = doc::PrintCliDocument(words)) {
+        return *printed; // the build's --print-man or --print-completion
+    }
     auto parsed = cli::ParseCommandLine(words);
     if (auto* error = std::get_if<std::string>(&parsed)) {
         std::fprintf(stderr, "tarem-cli: %s\nTry 'tarem-cli --help'.\n", error->c_str());

@@ -1,6 +1,7 @@
 // tarem-service: the service tool's window.
 
 #include "app/tform1.h"
+#include "doc/help_page.h"
 #include "link/traffic_recorder.h"
 #include "platform/demo_panel.h"
 #include "platform/qt_event_loop.h"
@@ -30,6 +31,12 @@ constexpr const char* Usage =
     R"(Usage: tarem-service [--port NAME] [--demo] [--local-echo] [--traffic-file FILE]
                      [--screenshot DIR]
 
+The window of the TAREM-16I service tool: it watches the panel's state, sends its control
+commands, programs its parameters, loops and extinguishing outputs, sets its clock,
+downloads its event archive, finds it on the bus and loads new firmware, over MODBUS-RTU
+on a serial port.
+
+Options:
   --port NAME          start on the serial port NAME, listed first under Connection -> Port:
                        a system name (ttyUSB0) or the path of any serial device, a
                        pseudo-terminal included (/dev/serial/by-id/..., /dev/pts/3)
@@ -45,6 +52,10 @@ constexpr const char* Usage =
                        --port)
   --help               show this text
   --version            show the program's version
+
+Exit status: 0 when the window is closed or the pages are rendered; 1 when no display is
+available or a page cannot be rendered; 2 for a bad option or a traffic file that cannot
+be opened.
 )";
 
 struct Options {
@@ -86,6 +97,18 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
             options.trafficFile = argv[++i];
         } else if (arg == "--version") {
             std::puts("tarem-service " TAREM_VERSION);
+            exitCode = 0;
+            return std::nullopt;
+        } else if (arg == "--print-man" && argc == 2) {
+            // The build writes the manual page with this hidden option.
+            const auto seeAlso = tarem::doc::OtherPrograms("tarem-service");
+            std::fputs(tarem::doc::ManPage({"tarem-service",
+                                            "service tool for the TAREM-16I alarm "
+                                            "control panel",
+                                            TAREM_VERSION, seeAlso},
+                                           Usage)
+                           .c_str(),
+                       stdout);
             exitCode = 0;
             return std::nullopt;
         } else if (arg == "--help" || arg == "-h") {

@@ -1,4 +1,5 @@
 // tarem-panel-sim: a simulated panel on a pseudo-terminal or a serial device.
+#include "doc/help_page.h"
 #include "sim/options.h"
 #include "sim/panel_server.h"
 #include "sim/panel_simulator.h"
@@ -48,6 +49,18 @@ void setUp(PanelSimulator& panel, const Options& o) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--print-man") {
+        // The build writes the manual page with this hidden option.
+        const auto seeAlso = tarem::doc::OtherPrograms("tarem-panel-sim");
+        std::fputs(tarem::doc::ManPage({"tarem-panel-sim",
+                                        "a simulated TAREM-16I panel on a "
+                                        "pseudo-terminal or a serial device",
+                                        TAREM_VERSION, seeAlso},
+                                       HelpText)
+                       .c_str(),
+                   stdout);
+        return 0;
+    }
     std::string error;
     const auto options = parseOptions(args, error);
     if (!options) {

@@ -24,7 +24,8 @@ Options:
   --model CODE      22 (16 loops, default) or 23 (8 loops)
   --archive N       fill the event archive with N sample records, one a minute;
                     more than 1500 wrap the ring
-  --archive-start T the time of the first sample record, YYYY-MM-DDTHH:MM:SS with a year
+  --archive-start T
+                    the time of the first sample record, YYYY-MM-DDTHH:MM:SS with a year
                     of 2000 to 2099 (default: the records end about now)
   --fault KIND[:N]  apply a fault to every Nth request (default every one); KIND is
                     no-answer, bad-crc, stray-bytes (3 bytes before the answer),
@@ -40,7 +41,8 @@ Options:
                     adapter with no panel behind it
   --bootloader      start in the bootloader: 115200 baud, frames of 515, 19 and 8 bytes,
                     each answered 07 A5
-  --auto-bootloader a bootloader flash frame 0 reaching the MODBUS slave restarts the
+  --auto-bootloader
+                    a bootloader flash frame 0 reaching the MODBUS slave restarts the
                     panel into its bootloader, which takes it (as a technician would
                     restart the panel before an upgrade)
   --boot-trailing-byte N
