@@ -21,6 +21,12 @@ if(TARGET tarem-service)
 endif()
 set(tarem_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/tarem-service)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${tarem_doc_dir})
+# What the README links to: the pages' pictures and the performance notes.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/performance.md DESTINATION ${tarem_doc_dir}/docs)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/screenshots DESTINATION ${tarem_doc_dir}/docs
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+        DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                              WORLD_READ WORLD_EXECUTE)
 
 # The manual pages and tarem-cli's bash completion: each program writes its own, from the
 # text of its --help, so that the page never tells another story than the program.

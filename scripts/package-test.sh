@@ -48,6 +48,12 @@ for file in /usr/share/applications/tarem-service.desktop \
   [ -f "$file" ] || { echo "missing $file" >&2; exit 1; }
 done
 
+# Every file the installed README links to is installed beside it.
+doc=/usr/share/doc/tarem-service
+for link in $(grep -o '](docs/[^)]*)' "$doc/README.md" | sed 's/^](//; s/)$//'); do
+  [ -f "$doc/$link" ] || { echo "README links to $link, which is not installed" >&2; exit 1; }
+done
+
 # Every program's manual page is installed and man renders it without a warning (groff's
 # and man's own, as lintian asks them).
 for program in tarem-service tarem-cli tarem-panel-sim; do
