@@ -335,6 +335,9 @@ void startRestore(Session& session, const Args& args) {
     }
     bool matrixDiffers = false;
     for (const Difference& d : restoreDifferences) {
+        if (session.stopRequested()) {
+            return; // Ctrl+C: the writes made so far stand, and are listed
+        }
         if (d.kind == Difference::Kind::Matrix) {
             matrixDiffers = true;
             continue;
@@ -356,7 +359,7 @@ void startRestore(Session& session, const Args& args) {
             return; // the panel no longer takes writes: the rest would fail the same way
         }
     }
-    if (matrixDiffers) {
+    if (matrixDiffers && !session.stopRequested()) {
         // The page writes the matrix as a whole: one register per column, ГРУППА last.
         ShowMatrix(form, backup.settings.matrix);
         const std::size_t before = session.results().size();

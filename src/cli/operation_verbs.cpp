@@ -174,4 +174,39 @@ std::span<const Verb> OperationVerbs() {
     return Verbs;
 }
 
+Interruption InterruptVerb(Session& session, const Verb& verb, const Args& args) {
+    app::TForm1& form = session.form();
+    if (verb.name == "upgrade") {
+        // A bootloader left halfway holds no firmware: the panel would not start.
+        return form.link.IdleOnly() ? Interruption::AtNextEnd : Interruption::GoesOn;
+    }
+    if (form.link.IdleOnly()) {
+        return Interruption::AtNextEnd;
+    }
+    if (verb.name == "archive") {
+        // The reading's button is its stop button while it runs.
+        (args[0].value == Download ? form.archive.File_ButtA : form.archive.File_ButtB).click();
+        return Interruption::Stopped;
+    }
+    if (verb.name == "search") {
+        form.frame.CustomItem5.click();
+        return Interruption::Stopped;
+    }
+    return Interruption::AtNextEnd;
+}
+
+std::string StoppedSummary(Session& session, const Verb& verb, const Args& args) {
+    const app::TForm1& form = session.form();
+    if (verb.name == "archive" && args[0].value == Download) {
+        const auto& page = form.archive;
+        const std::int32_t written = page.FileRecordNumber - 1;
+        return std::to_string(written) + " of " + std::to_string(written + page.RecordsLeft) +
+               " records in " + args[1].text;
+    }
+    if (verb.name == "search") {
+        return "stopped at address " + std::to_string(form.link.state.DeviceAddress);
+    }
+    return {};
+}
+
 } // namespace tarem::cli

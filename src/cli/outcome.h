@@ -39,5 +39,7 @@ constexpr int ExitStatus(Outcome o) {
     return static_cast<int>(o);
 }
 inline constexpr int UsageExit = 2;
+// A verb stopped by Ctrl+C or SIGTERM before it was done, as a shell reports SIGINT.
+inline constexpr int InterruptedExit = 130;
 
 } // namespace tarem::cli

@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include "cli/confirm.h"
+#include "cli/verbs.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -148,7 +149,16 @@ int Session::run(const Invocation& call) {
     const Verb& verb = *call.verb;
     const bool watching =
         verb.watchParam >= 0 && call.args.at(static_cast<std::size_t>(verb.watchParam)).value == 1;
-    const auto signals = watching ? onStopSignal([this] { interrupted(); }) : nullptr;
+    const auto signals = onStopSignal([this, watching, &verb, &call] {
+        if (watching) {
+            interrupted();
+        } else {
+            interruptVerb(verb, call.args);
+        }
+    });
+    if (!watching) {
+        showProgress(verb);
+    }
     watching_ = watching;
     restart_.setSingleShot(true);
     restart_.setInterval(WatchRetryMs);
@@ -182,6 +192,18 @@ int Session::run(const Invocation& call) {
         onExchange_ = nullptr;
         return ExitStatus(withRecord(last));
     }
+    if (progressShown_) {
+        std::fputc('\n', stderr);
+    }
+    if (interrupted_) {
+        for (const std::string& line : noteLines_) {
+            printLine(stdout, line);
+        }
+        const std::string summary = StoppedSummary(*this, verb, call.args);
+        printLine(stderr, "tarem-cli: " + std::string(verb.name) + " stopped" +
+                              (summary.empty() ? std::string() : ": " + summary));
+        return InterruptedExit;
+    }
     if (refusal_) {
         for (const std::string& line : noteLines_) {
             printLine(stdout, line);
@@ -205,7 +227,7 @@ Outcome Session::withRecord(Outcome outcome) const {
 
 bool Session::settle() {
     waitUntilIdle();
-    return !refusal_ && worstExchange() == Outcome::Ok;
+    return !refusal_ && !stopping_ && worstExchange() == Outcome::Ok;
 }
 
 void Session::refuse(std::string reason) {
@@ -282,6 +304,44 @@ void Session::waitUntilIdle() {
     waiting_ = &events;
     events.exec();
     waiting_ = nullptr;
+}
+
+void Session::interruptVerb(const Verb& verb, const Args& args) {
+    if (stopping_) {
+        return;
+    }
+    switch (InterruptVerb(*this, verb, args)) {
+    case Interruption::GoesOn:
+        std::fputs("\ntarem-cli: the upgrade goes on: a panel left halfway has no firmware to "
+                   "start\n",
+                   stderr);
+        return;
+    case Interruption::Stopped:
+    case Interruption::AtNextEnd:
+        break;
+    }
+    stopping_ = true;
+    interrupted_ = true;
+    if (form_->link.Idle()) {
+        linkIdle();
+    }
+}
+
+void Session::showProgress(const Verb& verb) {
+    if (::isatty(STDERR_FILENO) == 0) {
+        return;
+    }
+    for (ui::ProgressBar* bar : {&form_->frame.TeProgressBar1, &form_->archive.TeProgressBar2}) {
+        bar->changed().subscribe([this, bar, name = std::string(verb.name)] {
+            if (!bar->visible()) {
+                return;
+            }
+            std::fprintf(stderr, "\r%s: %d of %d   ", name.c_str(), bar->position(),
+                         bar->maximum());
+            std::fflush(stderr);
+            progressShown_ = true;
+        });
+    }
 }
 
 void Session::interrupted() {

@@ -57,7 +57,8 @@ public:
     void expectNoAnswer() { answerExpected_ = false; }
     bool answerExpected() const { return answerExpected_; }
     // Runs the event loop until the operation the verb started is idle again, so that a verb
-    // can run several operations one after the other; false once an exchange has failed.
+    // can run several operations one after the other; false once an exchange has failed or
+    // the verb has been interrupted.
     bool settle();
     // How the verb's exchanges ended, by the link's values.
     Outcome worstExchange() const { return Worst(outcomes_); }
@@ -70,6 +71,8 @@ public:
     // file that cannot be read or written. Nothing more is sent.
     void refuse(std::string reason);
     bool refused() const { return refusal_.has_value(); }
+    // Ctrl+C or SIGTERM came: a verb that writes step by step stops before its next write.
+    bool stopRequested() const { return stopping_; }
     // A write the verb made and its result: printed whatever the outcome, and listed under
     // "writes" in the JSON document.
     void note(std::string line, QJsonObject json);
@@ -89,6 +92,12 @@ private:
     // stopped a watching verb. Nothing polls: the link's idle event ends the wait.
     void waitUntilIdle();
     void interrupted();
+    // Ctrl+C during a verb that does not watch: its operation is stopped as the window's
+    // stop button stops it, or ends after its exchange; the upgrade goes on.
+    void interruptVerb(const Verb& verb, const Args& args);
+    // "search: address 37 of 247" on standard error while a long verb runs, when standard
+    // error is a terminal: the window's progress bars.
+    void showProgress(const Verb& verb);
     // The failing exchanges' result lines on standard error, then the report or the JSON
     // document on standard output.
     void print(const Invocation& call, Outcome outcome, std::span<const std::string> failures,
@@ -126,6 +135,9 @@ private:
     // later, so a USB adapter pulled and plugged back in resumes by itself.
     static constexpr int WatchRetryMs = 1000;
     bool watching_ = false;
+    // The verb was interrupted by a signal (its exit status is then InterruptedExit).
+    bool interrupted_ = false;
+    bool progressShown_ = false;
     bool restartWanted_ = false;
     QTimer restart_;
     std::optional<std::string> refusal_;

@@ -830,6 +830,52 @@ TEST_F(CliOnPanel, DestructiveVerbsNeedAYesWhenNoOneCanBeAsked) {
     }
 }
 
+// Ctrl+C stops a long verb as the window's stop button does: what is on disk is said, and
+// the status is 130. The archive file keeps every record read so far.
+TEST(CliProgram, CtrlCStopsALongVerbAndSaysWhatIsDone) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("archive.txt").toStdString();
+    test::PanelProcess panel({"--archive", "1500", "--address", "200"});
+    ASSERT_FALSE(panel.portPath().empty());
+    struct Case {
+        QStringList words;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {{"--address", "200", "archive", "download", QString::fromStdString(path)},
+         " of 1500 records in " + path},
+        {{"--address", "200", "search"}, "tarem-cli: search stopped: stopped at address "},
+    };
+    std::string downloadSaid;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.join(' ').toStdString());
+        QProcess run;
+        QStringList arguments{"--port", QString::fromStdString(panel.portPath())};
+        arguments << c.words;
+        run.start(QStringLiteral(TAREM_CLI_PATH), arguments);
+        ASSERT_TRUE(run.waitForStarted(RunLimitMs));
+        QThread::msleep(1500); // the verb is well under way
+        ::kill(static_cast<pid_t>(run.processId()), SIGINT);
+        ASSERT_TRUE(run.waitForFinished(RunLimitMs));
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 130);
+        const std::string err = run.readAllStandardError().toStdString();
+        EXPECT_THAT(err, HasSubstr(c.said));
+        if (downloadSaid.empty()) {
+            downloadSaid = err;
+        }
+    }
+    // "archive stopped: N of 1500 records in FILE": the N records are in the file, after
+    // the four lines of its head.
+    const std::string head = "tarem-cli: archive stopped: ";
+    const auto at = downloadSaid.find(head);
+    ASSERT_NE(at, std::string::npos) << downloadSaid;
+    const int said = std::atoi(downloadSaid.c_str() + at + head.size());
+    EXPECT_GT(said, 0);
+    const QList<QByteArray> lines = readWhole(path).split('\n');
+    EXPECT_EQ(lines.size(), 4 + said + 1); // the last line's CR LF ends the file
+}
+
 // A watch goes on through port failures, a line for each, until it is interrupted: the
 // port is tried again every second, as a technician replugging an adapter expects.
 TEST(CliProgram, WatchKeepsPollingThroughPortFailuresUntilInterrupted) {
