@@ -24,6 +24,8 @@ struct ExchangeResult {
     std::uint8_t exceptionCode = 0;
     std::string portReason;
     SerialPort::OpenFailure openFailure = SerialPort::OpenFailure::None;
+    // Who holds a busy port, when its lock file says.
+    std::string portHolder;
 };
 
 // What the link noticed on the line beside the exchange's end.

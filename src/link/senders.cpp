@@ -60,7 +60,11 @@ bool Link::writeRequest(std::span<const std::uint8_t> frame, bool emptyInput, bo
         result.end = ExchangeEnd::PortError;
         result.portReason = port_.errorString();
         result.openFailure = opened ? SerialPort::OpenFailure::None : port_.openFailure();
-        log.portOpenError(port_.portName(), result.portReason, result.openFailure);
+        if (result.openFailure == SerialPort::OpenFailure::Busy) {
+            result.portHolder = port_.holder();
+        }
+        log.portOpenError(port_.portName(), result.portReason, result.openFailure,
+                          result.portHolder);
         sendFailed_ = true;
         // No exchange follows that would clear the guard; unless an earlier answer is still
         // awaited, the controls must not stay deaf to the user.

@@ -98,6 +98,9 @@ public:
     // moment later), the user may not open it, or anything else (a missing device).
     enum class OpenFailure { None, Busy, NoPermission, Other };
     virtual OpenFailure openFailure() const { return OpenFailure::None; }
+    // The program that holds the port, when the last open() found it busy and its lock file
+    // says who ("minicom, PID 4711"); empty when that is not known.
+    virtual std::string holder() const { return {}; }
 
     void setReceiver(Receiver* receiver);
     Receiver* receiver() const;

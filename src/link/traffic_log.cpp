@@ -85,12 +85,15 @@ void TrafficLog::reset() {
 }
 
 void TrafficLog::portOpenError(const std::string& portName, const std::string& reason,
-                               SerialPort::OpenFailure failure) {
+                               SerialPort::OpenFailure failure, const std::string& holder) {
     memo_.setColor(ui::Blue);
     memo_.add(std::string(msg::PortOpenError) + portName);
     std::string hint;
     if (failure == SerialPort::OpenFailure::Busy) {
         hint = msg::PortBusyHint;
+        if (!holder.empty()) {
+            hint += " (" + holder + ")";
+        }
     } else if (failure == SerialPort::OpenFailure::NoPermission) {
         hint = msg::PermissionHint;
     }

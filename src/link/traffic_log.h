@@ -69,7 +69,7 @@ public:
     // Blue, then the port-open error line with the port's name.
     // The port error line, then a line with the system's reason and what to do about it.
     void portOpenError(const std::string& portName, const std::string& reason,
-                       SerialPort::OpenFailure failure);
+                       SerialPort::OpenFailure failure, const std::string& holder = {});
 
 private:
     ui::Memo& memo_;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <array>
 #include <vector>
 
 #include <poll.h>
@@ -33,6 +34,42 @@ link::SerialPort::OpenFailure openFailureOf(QSerialPort::SerialPortError error,
                                                                     : Failure::NoPermission;
 }
 
+// Who holds the port by its lock file: Qt SerialPort's (the PID, then the program's name)
+// or a UUCP-style one of another program (the PID alone, whose name /proc gives).
+std::string lockHolder(const std::string& name) {
+    QByteArray device = devicePath(name);
+    if (device.startsWith("/dev/")) {
+        device.remove(0, 5);
+    }
+    device.replace('/', '_');
+    static constexpr std::array<const char*, 7> LockFolders{
+        "/var/lock",       "/run/lock", "/etc/locks", "/var/spool/locks",
+        "/var/spool/uucp", "/tmp",      "/var/tmp"};
+    constexpr qint64 MaxLockFile = 4096;
+    for (const char* folder : LockFolders) {
+        QFile lock(QByteArray(folder) + "/LCK.." + device);
+        if (!lock.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QList<QByteArray> lines = lock.read(MaxLockFile).split('\n');
+        bool isNumber = false;
+        const qint64 pid = lines.value(0).trimmed().toLongLong(&isNumber);
+        if (!isNumber || pid <= 0) {
+            return {};
+        }
+        QByteArray program = lines.value(1).trimmed();
+        if (program.isEmpty()) {
+            QFile comm("/proc/" + QByteArray::number(pid) + "/comm");
+            if (comm.open(QIODevice::ReadOnly)) {
+                program = comm.read(MaxLockFile).trimmed();
+            }
+        }
+        const std::string id = "PID " + std::to_string(pid);
+        return program.isEmpty() ? id : program.toStdString() + ", " + id;
+    }
+    return {};
+}
+
 std::span<const std::uint8_t> bytesOf(const QByteArray& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
             static_cast<std::size_t>(bytes.size())};
@@ -55,6 +92,7 @@ QtSerialPort::~QtSerialPort() {
 bool QtSerialPort::fail() {
     error_ = port_.errorString().toStdString();
     openFailure_ = openFailureOf(port_.error(), name_);
+    holder_ = openFailure_ == OpenFailure::Busy ? lockHolder(name_) : std::string();
     port_.close();
     opening_ = false;
     return false;
@@ -66,6 +104,7 @@ bool QtSerialPort::open() {
     }
     opening_ = true;
     openFailure_ = OpenFailure::None;
+    holder_.clear();
     input().reset();
     port_.setPortName(QString::fromStdString(name_));
     if (!port_.setBaudRate(static_cast<qint32>(baud_)) || !port_.setDataBits(QSerialPort::Data8) ||

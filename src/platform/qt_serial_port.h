@@ -41,6 +41,7 @@ public:
     std::string portName() const override { return name_; }
     std::string errorString() const override { return error_; }
     OpenFailure openFailure() const override { return openFailure_; }
+    std::string holder() const override { return holder_; }
 
 private:
     // --- ReadAssembler::SilenceTimer ---
@@ -63,6 +64,7 @@ private:
     std::string error_;
     bool opening_ = false;
     OpenFailure openFailure_ = OpenFailure::None;
+    std::string holder_;
 };
 
 } // namespace tarem::qt

@@ -351,6 +351,8 @@ TEST_F(QtSerialPortOverPty, APortHeldByAnotherIsBusyAndAMissingOneIsSomethingEls
     other.setPortName(path_);
     EXPECT_FALSE(other.open());
     EXPECT_EQ(other.openFailure(), link::SerialPort::OpenFailure::Busy) << other.errorString();
+    // The lock file names this process as the holder.
+    EXPECT_THAT(other.holder(), ::testing::EndsWith(", PID " + std::to_string(::getpid())));
 
     port.close();
     EXPECT_TRUE(other.open());

@@ -118,4 +118,11 @@ TEST(TrafficLog, APortErrorIsFollowedByTheSystemsReasonAndWhatToDo) {
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         EXPECT_EQ(memo.lines(), expected) << c.reason;
     }
+    // A busy port's lock file names the program that holds it.
+    ui::Memo memo{"TeMemo1", nullptr};
+    link::TrafficLog log(memo);
+    log.portOpenError("ttyUSB0", "Permission error while locking the device", Failure::Busy,
+                      "minicom, PID 4711");
+    EXPECT_EQ(memo.lines().back(), "   : Permission error while locking the device -> порт занят "
+                                   "другой программой (minicom, PID 4711)");
 }
