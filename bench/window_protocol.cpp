@@ -61,10 +61,10 @@ Row WindowPollingRow(std::string name, const QJsonObject& result, int pollSecond
     for (auto it = paints.begin(); it != paints.end(); ++it) {
         const double perExchange = it.value().toDouble() / static_cast<double>(row.exchanges);
         if (row.exchanges > 0 && perExchange >= 1) {
-            char part[96];
-            std::snprintf(part, sizeof part, "%s%s %.1f", redrawn.empty() ? "" : ", ",
+            char entry[96];
+            std::snprintf(entry, sizeof entry, "%s%s %.1f", redrawn.empty() ? "" : ", ",
                           it.key().toUtf8().constData(), perExchange);
-            redrawn += part;
+            redrawn += entry;
         }
     }
     if (!redrawn.empty()) {
