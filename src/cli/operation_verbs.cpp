@@ -108,23 +108,26 @@ void reportArchive(Session& session, const Args& args, Report& out) {
 
 // --- search ---
 
-constexpr std::array<Param, 2> SearchParams{{
+constexpr std::array<std::string_view, 1> AllRates{"all"};
+constexpr std::array<Param, 5> SearchParams{{
     {ParamKind::Flag, "--delay"},
-    {ParamKind::Number, "MS", {}, 100, 350, true},
+    {ParamKind::Number, "MS", {}, 100, 350, true, true},
+    {ParamKind::Flag, "--all"},
+    {ParamKind::Flag, "--baud"},
+    {ParamKind::Choice, "RATE", AllRates, 0, 0, true, true},
 }};
+enum SearchArg { DelayFlag, DelayMs, AllFlag, BaudFlag, BaudRate };
+
+// The PC port's rates a scan of every rate tries: 9600 (the panel's factory rate) first.
+constexpr std::array<std::size_t, 8> ScanBaudOrder{3, 0, 1, 2, 4, 5, 6, 7};
 
 void startSearch(Session& session, const Args& args) {
     app::TForm1& form = session.form();
-    const bool delayGiven = args[0].value == 1;
-    if (delayGiven != !args[1].text.empty()) {
-        session.refuse("search: --delay needs MS, and MS needs --delay");
-        return;
-    }
-    if (delayGiven) {
+    if (args[DelayFlag].value == 1) {
         const auto& items = search::DeviceSearch::DelayItems;
         const auto* item =
             std::find_if(items.begin(), items.end(), [&](const search::DeviceSearch::DelayItem& d) {
-                return d.delayMs == args[1].value;
+                return d.delayMs == args[DelayMs].value;
             });
         if (item == items.end()) {
             session.refuse("search: --delay must be 100, 150, 200, 250, 300 or 350");
@@ -132,7 +135,20 @@ void startSearch(Session& session, const Args& args) {
         }
         (form.frame.*(item->item)).click();
     }
-    form.frame.CustomItem5.click();
+    form.search.findAll = args[AllFlag].value == 1;
+    if (args[BaudFlag].value == 0) {
+        form.frame.CustomItem5.click();
+        return;
+    }
+    // A panel at an unknown rate: a scan at each rate the panel offers, until one finds it.
+    for (const std::size_t index : ScanBaudOrder) {
+        form.frame.baudItems().at(index)->click();
+        form.frame.CustomItem5.click();
+        session.settle();
+        if (session.stopRequested() || session.operationEnd() == link::EndCause::Completed) {
+            return;
+        }
+    }
 }
 
 Outcome judgeSearch(Session& session, const Args&, Outcome) {
@@ -140,8 +156,21 @@ Outcome judgeSearch(Session& session, const Args&, Outcome) {
 }
 
 void reportSearch(Session& session, const Args& args, Report& out) {
-    reportMessages(session, args, out);
-    out.json.insert("address", session.form().link.state.DeviceAddress);
+    const app::TForm1& form = session.form();
+    QJsonArray panels;
+    for (const auto& panel : form.search.found()) {
+        out.lines.push_back(
+            "address " + link::FormatZeroPadded(panel.address, 3) + ": " +
+            (panel.sixteenLoops() ? "ТАРЕМ-16И V2 (16 loops)" : "ТАРЕМ-16И-01 V2 (8 loops)"));
+        panels.append(QJsonObject{{"address", panel.address}, {"model", panel.model}});
+    }
+    if (args[AllFlag].value == 0) {
+        out.lines.clear();
+        reportMessages(session, args, out);
+    }
+    out.json.insert("panels", panels);
+    out.json.insert("address", form.link.state.DeviceAddress);
+    out.json.insert("baud", static_cast<int>(link::BaudRates.at(form.link.state.BaudIndex)));
 }
 
 // --- upgrade ---
@@ -162,7 +191,9 @@ constexpr std::array<Verb, 3> Verbs{{
      "the archive: its record count, the last 20 records, clearing it, or the whole of it "
      "into the text file FILE (--force overwrites an existing FILE)",
      ArchiveParams, startArchive, reportArchive, -1, judgeArchive},
-    {"search", "look for a panel at the addresses 1 to 247; MS: the wait for each answer",
+    {"search",
+     "look for a panel at the addresses 1 to 247; MS: the wait for each answer; --all: every "
+     "panel on the bus; --baud all: at each line speed, 9600 first, until one is found",
      SearchParams, startSearch, reportSearch, -1, judgeSearch},
     {"upgrade", "load the firmware image FILE into the panel's bootloader", UpgradeParams,
      startUpgrade, reportMessages, -1, judgeUpgrade},

@@ -96,13 +96,18 @@ std::variant<Invocation, std::string> ParseCommandLine(std::span<const std::stri
         // --name=value stands for --name value.
         const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;
         const std::string name = word.substr(0, equals);
+        // "--baud all" is not a rate for the PC port but the search's scan of every rate.
+        const bool scanOfEveryRate =
+            name == "--baud" &&
+            (word.substr(name.size()) == "=all" ||
+             (equals == std::string::npos && i + 1 < words.size() && words[i + 1] == "all"));
         const auto option =
-            plainFrom ? GlobalOptions.end()
-                      : std::find_if(GlobalOptions.begin(), GlobalOptions.end(),
-                                     [&](const GlobalOption& o) {
-                                         return o.name == name ||
-                                                (!o.shortName.empty() && o.shortName == word);
-                                     });
+            plainFrom || scanOfEveryRate
+                ? GlobalOptions.end()
+                : std::find_if(
+                      GlobalOptions.begin(), GlobalOptions.end(), [&](const GlobalOption& o) {
+                          return o.name == name || (!o.shortName.empty() && o.shortName == word);
+                      });
         if (option != GlobalOptions.end()) {
             std::string value;
             if (!option->value.empty()) {
@@ -131,6 +136,9 @@ std::variant<Invocation, std::string> ParseCommandLine(std::span<const std::stri
             }
         } else if (call.verb != nullptr) {
             verbWords.push_back(word); // the verb's own words and flags
+            if (scanOfEveryRate && equals == std::string::npos) {
+                verbWords.push_back(words[++i]);
+            }
         } else {
             return "unknown option '" + word + "'";
         }

@@ -66,7 +66,8 @@ std::variant<Args, std::string> ParseArgs(const Verb& verb, std::span<const std:
     Args args(verb.params.size());
     std::size_t next = 0; // the next positional parameter
     auto positional = [&verb](std::size_t from) {
-        while (from < verb.params.size() && verb.params[from].kind == ParamKind::Flag) {
+        while (from < verb.params.size() &&
+               (verb.params[from].kind == ParamKind::Flag || verb.params[from].ofFlag)) {
             ++from;
         }
         return from;
@@ -79,7 +80,19 @@ std::variant<Args, std::string> ParseArgs(const Verb& verb, std::span<const std:
             return mayBeFlag && p.kind == ParamKind::Flag && p.name == word;
         });
         if (flag != verb.params.end()) {
-            args[static_cast<std::size_t>(flag - verb.params.begin())] = Arg{word, 1};
+            const auto at = static_cast<std::size_t>(flag - verb.params.begin());
+            args[at] = Arg{word, 1};
+            if (at + 1 < verb.params.size() && verb.params[at + 1].ofFlag) {
+                if (i + 1 == words.size()) {
+                    return std::string(verb.name) + ": " + word + " needs " +
+                           std::string(verb.params[at + 1].name);
+                }
+                auto value = take(verb.params[at + 1], words[++i]);
+                if (auto* error = std::get_if<std::string>(&value)) {
+                    return std::string(verb.name) + ": " + *error;
+                }
+                args[at + 1] = std::get<Arg>(std::move(value));
+            }
             continue;
         }
         if ((mayBeFlag && word.starts_with("--")) || next >= verb.params.size()) {
@@ -104,14 +117,28 @@ std::string Synopsis(const Verb& verb) {
         text += ' ';
         switch (p.kind) {
         case ParamKind::Choice:
+            if (p.ofFlag) {
+                text.pop_back(); // shown with its flag
+                break;
+            }
             text += p.optional ? "[" + choiceList(p.choices) + "]" : choiceList(p.choices);
             break;
         case ParamKind::Number:
         case ParamKind::Text:
+            if (p.ofFlag) {
+                text.pop_back(); // shown with its flag
+                break;
+            }
             text += p.optional ? "[" + std::string(p.name) + "]" : std::string(p.name);
             break;
         case ParamKind::Flag:
-            text += "[" + std::string(p.name) + "]";
+            text += "[" + std::string(p.name);
+            if (&p + 1 < verb.params.data() + verb.params.size() && (&p + 1)->ofFlag) {
+                const Param& value = *(&p + 1);
+                text += " " + (value.kind == ParamKind::Choice ? choiceList(value.choices)
+                                                               : std::string(value.name));
+            }
+            text += "]";
             break;
         }
     }

@@ -26,6 +26,9 @@ struct Param {
     int min = 0;
     int max = 0;
     bool optional = false; // a choice or number that may be left out (a flag always may)
+    // The value of the flag just before it in the table ("--delay MS"): it takes the word
+    // after that flag, and only that word.
+    bool ofFlag = false;
 };
 
 // A parsed word: the text given, and the choice's index, the number, or 1 for a flag given

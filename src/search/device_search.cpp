@@ -68,6 +68,7 @@ void DeviceSearch::start() {
     frame_.CustomItem1.setEnabled(false);
     frame_.CustomItem2.setEnabled(false);
     link_.SetDeviceAddress(0);
+    found_.clear();
     holdForAnswer_ = false;
     waitedHere_ = false;
     // An upgrade may have left its own range on the shared bar.
@@ -116,6 +117,13 @@ std::uint8_t DeviceSearch::DecodeProbe(const link::Answer& answer) {
     holdForAnswer_ = false;
     link_.log.add(std::string(value == Model16Loops ? FoundModel22 : FoundModel23) +
                   link::FormatZeroPadded(s.DeviceAddress, 3));
+    if (std::none_of(found_.begin(), found_.end(),
+                     [address](const FoundPanel& p) { return p.address == address; })) {
+        found_.push_back({address, value});
+    }
+    if (scanning && findAll && address < LastAddress) {
+        return 0; // the scan goes on with the next address
+    }
     if (scanning) {
         link_.EndOperation(link::EndCause::Completed);
     } else {
@@ -146,8 +154,14 @@ void DeviceSearch::ProbeFailed() {
 }
 
 void DeviceSearch::notFound() {
-    link_.SetDeviceAddress(LastAddress);
     link_.port().close();
+    if (!found_.empty()) {
+        // Every panel on the bus has been looked for: the tool talks to the first found.
+        link_.SetDeviceAddress(found_.front().address);
+        link_.EndOperation(link::EndCause::Completed);
+        return;
+    }
+    link_.SetDeviceAddress(LastAddress);
     link_.log.add(NotFound);
     link_.EndOperation(link::EndCause::Failed);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace tarem::search {
 
@@ -48,6 +49,18 @@ public:
     // Gives the keyboard focus to the menu bar; set by the window.
     std::function<void()> focusMenuBar;
 
+    // A panel the scan found.
+    struct FoundPanel {
+        std::uint8_t address;
+        std::uint16_t model; // 22: 16 loops, 23: 8 loops
+        bool sixteenLoops() const { return model == 22; }
+    };
+    // Whether the scan goes on after a panel to the last address, to find every panel on
+    // the bus (the command line's choice; the window's scan ends at the first).
+    bool findAll = false;
+    // The panels the current or last scan found, in address order.
+    const std::vector<FoundPanel>& found() const { return found_; }
+
     // "Start" starts the scan; while it runs the item reads "Stop" and stops it.
     void CustomItem5Click(ui::Object& sender);
     // A "Delay" item: checks itself, unchecks the others, sets SearchDelay.
@@ -78,6 +91,7 @@ private:
     bool holdForAnswer_ = false;
     // The current address has had that wait already.
     bool waitedHere_ = false;
+    std::vector<FoundPanel> found_;
 };
 
 } // namespace tarem::search

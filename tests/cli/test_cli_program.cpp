@@ -876,6 +876,26 @@ TEST(CliProgram, CtrlCStopsALongVerbAndSaysWhatIsDone) {
     EXPECT_EQ(lines.size(), 4 + said + 1); // the last line's CR LF ends the file
 }
 
+// Every panel on the bus, at every line speed until one answers: the panel is listed with
+// its address and model, and the tool is left at its rate.
+TEST(CliSearch, EveryPanelAtEveryRateIsListed) {
+    test::PanelProcess panel({"--address", "3", "--model", "23"});
+    ASSERT_FALSE(panel.portPath().empty());
+    QProcess run;
+    run.start(QStringLiteral(TAREM_CLI_PATH),
+              {"--port", QString::fromStdString(panel.portPath()), "--json", "search", "--all",
+               "--baud", "all", "--delay", "100"});
+    ASSERT_TRUE(run.waitForFinished(120'000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(run.readAllStandardOutput()).object();
+    const QJsonArray panels = doc["panels"].toArray();
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_EQ(panels[0].toObject()["address"].toInt(), 3);
+    EXPECT_EQ(panels[0].toObject()["model"].toInt(), 23);
+    EXPECT_EQ(doc["address"].toInt(), 3);
+    EXPECT_EQ(doc["baud"].toInt(), 9600);
+}
+
 // A watch goes on through port failures, a line for each, until it is interrupted: the
 // port is tried again every second, as a technician replugging an adapter expects.
 TEST(CliProgram, WatchKeepsPollingThroughPortFailuresUntilInterrupted) {

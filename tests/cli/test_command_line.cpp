@@ -82,6 +82,12 @@ TEST(CommandLine, ShortOptionsValuesAfterAnEqualsSignAndADoubleDash) {
         {{"search", "--delay=250"},
          [](const Invocation& c) { return c.args[0].value == 1 && c.args[1].value == 250; },
          "a verb's flag with its word"},
+        {{"search", "--all", "--baud", "all", "--delay", "100"},
+         [](const Invocation& c) {
+             return c.args[1].value == 100 && c.args[2].value == 1 && c.args[3].value == 1 &&
+                    c.args[4].text == "all";
+         },
+         "flags with their values in any order"},
         {{"--port", "x", "archive", "download", "--", "--force"},
          [](const Invocation& c) { return c.args[1].text == "--force" && c.args[2].value == 0; },
          "a FILE named like a flag after --"},
@@ -100,6 +106,15 @@ TEST(CommandLine, ShortOptionsValuesAfterAnEqualsSignAndADoubleDash) {
     EXPECT_THAT(std::get<std::string>(parse({"--port=a", "--port=b", "status"})),
                 HasSubstr("--port is given more than once"));
     EXPECT_THAT(std::get<std::string>(parse({"--", "--help"})), HasSubstr("unknown verb"));
+    EXPECT_THAT(std::get<std::string>(parse({"search", "--delay"})),
+                HasSubstr("search: --delay needs MS"));
+    EXPECT_THAT(std::get<std::string>(parse({"search", "150"})), HasSubstr("unexpected '150'"));
+    // "--baud all" is the search's; "--baud RATE" stays the PC port's rate.
+    const auto rate = parse({"search", "--baud", "9600"});
+    ASSERT_TRUE(std::holds_alternative<Invocation>(rate));
+    EXPECT_EQ(std::get<Invocation>(rate).options.baudIndex, 3);
+    EXPECT_EQ(std::get<Invocation>(rate).args[3].value, 0);
+    EXPECT_THAT(HelpText(), HasSubstr("search [--delay MS] [--all] [--baud all]"));
     const std::string help = HelpText();
     EXPECT_THAT(help, HasSubstr("  -h, --help"));
     EXPECT_THAT(help, HasSubstr("  -V, --version"));

@@ -157,6 +157,28 @@ TEST(DeviceSearch, ASlowPanelsAnswerToAnEarlierProbeStillFindsIt) {
     }
 }
 
+// Asked to find every panel, the scan goes on after one to the last address, lists each
+// panel once, and talks to the first found; the window's scan ends at the first.
+TEST(DeviceSearch, FindingEveryPanelGoesOnToTheLastAddress) {
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "every panel" : "the first panel");
+        Search s;
+        s.panel.setAddress(5);
+        s.search.findAll = all;
+        s.clickDelay(100);
+        s.start();
+        ASSERT_TRUE(s.runToIdle(60'000));
+        ASSERT_EQ(s.search.found().size(), 1U);
+        EXPECT_EQ(s.search.found()[0].address, 5);
+        EXPECT_TRUE(s.search.found()[0].sixteenLoops());
+        EXPECT_EQ(s.link.state.DeviceAddress, 5);
+        EXPECT_EQ(s.probed().size(), all ? 247U : 5U);
+        ASSERT_TRUE(s.link.LastEnd().has_value());
+        EXPECT_EQ(s.link.LastEnd()->second, link::EndCause::Completed);
+        EXPECT_TRUE(s.windowRestored());
+    }
+}
+
 // No panel answers: 247 probes, each SearchDelay + 5 ms after the previous, and the
 // failure of the last ends the scan at address 247 with the port closed.
 TEST(DeviceSearch, AnEmptyBusIsScannedToTheLastAddressAtTheChosenPace) {
