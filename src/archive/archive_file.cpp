@@ -1,21 +1,27 @@
 #include "archive/archive_file.h"
 
-#include "archive/windows1251.h"
-
 namespace tarem::archive {
 
-bool ArchiveTextFile::create(ui::FileSystem& files, const std::string& path) {
+bool ArchiveTextFile::create(ui::FileSystem& files, const std::string& path,
+                             const RecordFormatter& formatter) {
     close();
     error_.clear();
+    formatter_ = &formatter;
+    records_ = 0;
     file_ = files.createFile(path, error_);
     return file_ != nullptr;
 }
 
-bool ArchiveTextFile::writeLine(std::string_view utf8) {
-    if (!file_) {
+bool ArchiveTextFile::writeHead(std::string_view longTime, std::string_view shortDate) {
+    return file_ && append(formatter_->head(longTime, shortDate));
+}
+
+bool ArchiveTextFile::writeRecord(const ArchiveRecord& r, std::int32_t number) {
+    if (!file_ || !append(formatter_->record(r, number, records_))) {
         return false;
     }
-    return file_->append(ToWindows1251(utf8) + "\r\n") || failed();
+    ++records_;
+    return true;
 }
 
 bool ArchiveTextFile::flush() {
@@ -26,9 +32,15 @@ bool ArchiveTextFile::close() {
     if (!file_) {
         return true;
     }
+    const std::string tail = formatter_->tail();
+    const bool wrote = tail.empty() || append(tail);
     const bool closed = file_->close() || failed();
     file_.reset();
-    return closed;
+    return wrote && closed;
+}
+
+bool ArchiveTextFile::append(const std::string& bytes) {
+    return file_->append(bytes) || failed();
 }
 
 bool ArchiveTextFile::failed() {

@@ -93,6 +93,9 @@ public:
     std::uint16_t GridRecordNumber = 0;
     std::int32_t FileRecordNumber = 1;
     ArchiveTextFile ArchiveFile;
+    // The form of the file the next download writes. The window always writes the text
+    // file; the command line chooses before it presses the button.
+    RecordFormat FileFormat = RecordFormat::Text;
     // The file the download writes, chosen at its start and created when the panel's
     // first answer has come: a panel that never answers leaves a file there untouched.
     std::string ArchivePath;

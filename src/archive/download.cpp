@@ -54,20 +54,15 @@ void ArchivePage::startDownload() {
 }
 
 std::uint8_t ArchivePage::DecodeDownloadPointers(const link::Answer& answer) {
-    if (!ArchiveFile.isOpen() && !ArchiveFile.create(services_.files, ArchivePath)) {
+    if (!ArchiveFile.isOpen() &&
+        !ArchiveFile.create(services_.files, ArchivePath, FormatterFor(FileFormat))) {
         finishReading(link::EndCause::FileError, {std::string(text::FileNotCreated) + ArchivePath +
                                                   " : " + ArchiveFile.error()});
         return link::kind::Discard;
     }
     const auto now = services_.clock.now();
-    for (const std::string& line :
-         FileHeader(services_.clock.longTime(now), services_.clock.shortDate(now))) {
-        if (!ArchiveFile.writeLine(line)) {
-            endOnWriteError();
-            return link::kind::Discard;
-        }
-    }
-    if (!ArchiveFile.flush()) {
+    if (!ArchiveFile.writeHead(services_.clock.longTime(now), services_.clock.shortDate(now)) ||
+        !ArchiveFile.flush()) {
         endOnWriteError();
         return link::kind::Discard;
     }
@@ -121,13 +116,13 @@ bool ArchivePage::writeRecords(std::span<const std::uint8_t> data, std::int32_t 
     for (std::int32_t i = 0; i < count; ++i) {
         const auto bytes = data.subspan(static_cast<std::size_t>(i) * ArchiveRecord::Size)
                                .first<ArchiveRecord::Size>();
-        if (!ArchiveFile.writeLine(FileLine(ArchiveRecord::FromBytes(bytes), FileRecordNumber))) {
+        if (!ArchiveFile.writeRecord(ArchiveRecord::FromBytes(bytes), FileRecordNumber)) {
             return false;
         }
         ++FileRecordNumber;
     }
     // Every block reaches the disk before the next is asked for, so a stop, a pulled cable
-    // or a killed program keeps every line read so far.
+    // or a killed program keeps every record read so far.
     return ArchiveFile.flush();
 }
 

@@ -36,10 +36,14 @@ void reportMessages(Session& session, const Args&, Report& out) {
 
 constexpr std::array<std::string_view, 4> ArchiveActions{"count", "last20", "clear", "download"};
 enum ArchiveAction { Count, LastTwenty, Clear, Download };
-constexpr std::array<Param, 3> ArchiveParams{{
+// The order of archive::RecordFormat.
+constexpr std::array<std::string_view, 3> ArchiveFormats{"text", "csv", "json"};
+constexpr std::array<Param, 5> ArchiveParams{{
     {ParamKind::Choice, "ACTION", ArchiveActions},
     {ParamKind::Text, "FILE", {}, 0, 0, true},
     {ParamKind::Flag, "--force"},
+    {ParamKind::Flag, "--format"},
+    {ParamKind::Choice, "FORMAT", ArchiveFormats, 0, 0, true, true},
 }};
 
 void startArchive(Session& session, const Args& args) {
@@ -47,6 +51,17 @@ void startArchive(Session& session, const Args& args) {
     auto& page = form.archive;
     const bool download = args[0].value == Download;
     const bool force = args[2].value == 1;
+    const bool formatGiven = args[3].value == 1;
+    // Checked first: after another action, the word that follows --format stands in FILE's
+    // place.
+    if (formatGiven && !download) {
+        session.refuse("archive: only download takes --format");
+        return;
+    }
+    if (formatGiven && args[4].text.empty()) {
+        session.refuse("archive: --format needs text, csv or json");
+        return;
+    }
     if (download != !args[1].text.empty() || (force && !download)) {
         session.refuse(download ? "archive download: FILE is missing"
                                 : "archive: only download takes a FILE or --force");
@@ -70,6 +85,7 @@ void startArchive(Session& session, const Args& args) {
         break;
     case Download:
         session.dialogs().file = args[1].text;
+        page.FileFormat = static_cast<archive::RecordFormat>(args[4].value);
         page.File_ButtA.click();
         break;
     }
@@ -189,7 +205,8 @@ Outcome judgeUpgrade(Session& session, const Args&, Outcome) {
 constexpr std::array<Verb, 3> Verbs{{
     {"archive",
      "the archive: its record count, the last 20 records, clearing it, or the whole of it "
-     "into the text file FILE (--force overwrites an existing FILE)",
+     "into the file FILE, as the window's text file or as UTF-8 CSV or JSON (--format; text "
+     "when not given; --force overwrites an existing FILE)",
      ArchiveParams, startArchive, reportArchive, -1, judgeArchive},
     {"search",
      "look for a panel at the addresses 1 to 247; MS: the wait for each answer; --all: every "

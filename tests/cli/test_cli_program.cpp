@@ -533,6 +533,47 @@ TEST(CliArchive, FastFramesDownloadWritesTheSameFileAndSaysTheSame) {
     EXPECT_EQ(byFrameLines.mid(3), bySilenceLines.mid(3));
 }
 
+// --format csv: UTF-8 rows of the grid's texts, oldest record first; the flag belongs to the
+// download alone.
+TEST(CliArchive, CsvDownloadHoldsEveryRecordAsTheGridShowsIt) {
+    constexpr int Records = 45;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("archive.csv").toStdString();
+    test::PanelProcess panel({"--archive", "45", "--archive-start", "2024-12-03T09:05:07"});
+    ASSERT_FALSE(panel.portPath().empty());
+
+    const CliRun run = runCli({"--port", panel.portPath(), "--fast-frames", "archive", "download",
+                               path, "--format", "csv"});
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_THAT(run.err, ElementsAre());
+
+    sim::PanelSimulator local;
+    sim::fillSampleArchive(local, Records, sim::DateTime{9, 5, 7, 3, 12, 24});
+    const QByteArray bytes = readWhole(path);
+    ASSERT_TRUE(bytes.endsWith('\n'));
+    EXPECT_FALSE(bytes.contains('\r'));
+    const QList<QByteArray> rows = bytes.chopped(1).split('\n');
+    ASSERT_EQ(rows.size(), 1 + Records);
+    EXPECT_EQ(rows[0], "number,zone,from,to,time,date");
+    std::uint16_t at = local.reg(9693);
+    for (int number = 1; number <= Records; ++number) {
+        const auto& r = local.record(at++);
+        const auto cells = archive::GridRowCells(
+            archive::ArchiveRecord::FromBytes(std::span<const std::uint8_t, 9>(r)), 0);
+        // No text of the sample holds a comma or a quote: each field is plain.
+        QStringList expected{QString::number(number)};
+        for (const std::size_t column : {1U, 2U, 4U, 5U, 6U}) {
+            expected.append(QString::fromStdString(cells[column]).trimmed());
+        }
+        ASSERT_EQ(QString::fromUtf8(rows[number]).split(','), expected) << "record " << number;
+    }
+
+    const CliRun misplaced =
+        runCli({"--port", panel.portPath(), "archive", "count", "--format", "csv"});
+    EXPECT_EQ(misplaced.exit, 2);
+    EXPECT_THAT(misplaced.err, Contains(HasSubstr("only download takes --format")));
+}
+
 TEST(CliSearch, FindsThePanelAtItsAddressAndSaysWhichModel) {
     test::PanelProcess panel({"--address", "12", "--model", "23"});
     ASSERT_FALSE(panel.portPath().empty());

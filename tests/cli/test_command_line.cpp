@@ -49,7 +49,10 @@ TEST(CommandLine, VerbWordsAndFlagsAreParsedByTheVerbsTable) {
         {{"panel-baud", "1200"}, {0}},
         {{"ports"}, {}},
         {{"backup", "site.json", "--force"}, {0, 1}},
-        {{"archive", "download", "a.txt", "--force"}, {3, 0, 1}},
+        {{"archive", "download", "a.txt", "--force"}, {3, 0, 1, 0, 0}},
+        {{"archive", "download", "a.csv", "--format", "csv"}, {3, 0, 0, 1, 1}},
+        {{"archive", "download", "a.json", "--format=json", "--force"}, {3, 0, 1, 1, 2}},
+        {{"archive", "download", "--format", "csv", "a.csv"}, {3, 0, 0, 1, 1}},
     };
     for (const Case& c : cases) {
         const auto parsed = parse(c.words);
