@@ -23,11 +23,9 @@ Outcome operationOutcome(const Session& session) {
 // The traffic log's message lines ("   : ..."), as the operation left them.
 void reportMessages(Session& session, const Args&, Report& out) {
     QJsonArray lines;
-    for (const std::string& line : session.form().link.log.memo().lines()) {
-        if (line.starts_with("   : ")) {
-            out.lines.push_back(line);
-            lines.append(Utf8(line));
-        }
+    for (std::string& line : link::MessageLines(session.form().link.log.memo().lines())) {
+        lines.append(Utf8(line));
+        out.lines.push_back(std::move(line));
     }
     out.json.insert("log", lines);
 }

@@ -70,7 +70,8 @@ std::string ResultLine(std::span<const std::string> trafficLog,
     }
     // A port error's line is followed by the line of the system's reason: the error says
     // how the exchange ended, and the reason goes with it.
-    if (result.end == ExchangeEnd::PortError && !it->starts_with(link::msg::PortOpenError) &&
+    if (result.end == ExchangeEnd::PortError &&
+        link::PortErrorHasReasonLine(result.portReason, result.openFailure) &&
         std::next(it) != trafficLog.rend()) {
         return *std::next(it) + "\n" + *it;
     }

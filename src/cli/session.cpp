@@ -20,7 +20,6 @@ namespace {
 
 // The window model is built for a screen tall enough for it: there is no screen.
 constexpr int NoScreenHeight = INT_MAX / 2;
-constexpr std::string_view MessageHead = "   : ";
 
 // SIGINT and SIGTERM reach the event loop through this pair of sockets.
 int signalSockets[2] = {-1, -1};
@@ -246,11 +245,7 @@ std::vector<std::string> Session::failures(const Verb& verb, Outcome outcome) co
     if (verb.judge) {
         // The operation's closing message, as the traffic log shows it.
         if (outcome != Outcome::Ok) {
-            for (const std::string& line : form_->link.log.memo().lines()) {
-                if (line.starts_with(MessageHead)) {
-                    lines.push_back(line);
-                }
-            }
+            lines = link::MessageLines(form_->link.log.memo().lines());
         }
         return lines;
     }

@@ -2,6 +2,7 @@
 
 #include "link/crc16.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace tarem::link {
@@ -28,6 +29,18 @@ std::vector<std::string> formatLines(std::span<const std::uint8_t> bytes, std::s
 }
 
 } // namespace
+
+bool PortErrorHasReasonLine(const std::string& reason, SerialPort::OpenFailure failure) {
+    return !reason.empty() || failure == SerialPort::OpenFailure::Busy ||
+           failure == SerialPort::OpenFailure::NoPermission;
+}
+
+std::vector<std::string> MessageLines(std::span<const std::string> lines) {
+    std::vector<std::string> messages;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(messages),
+                 [](const std::string& line) { return line.starts_with(msg::Head); });
+    return messages;
+}
 
 std::vector<std::string> FormatRequestLines(std::span<const std::uint8_t> frame) {
     return formatLines(frame, "TX : ", TxBytesPerLine);
@@ -97,7 +110,7 @@ void TrafficLog::portOpenError(const std::string& portName, const std::string& r
     } else if (failure == SerialPort::OpenFailure::NoPermission) {
         hint = msg::PermissionHint;
     }
-    if (!reason.empty() || !hint.empty()) {
+    if (PortErrorHasReasonLine(reason, failure)) {
         memo_.add(std::string(msg::Head) + reason + hint);
     }
 }

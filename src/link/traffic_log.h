@@ -41,6 +41,12 @@ inline constexpr std::string_view PermissionHint =
 inline constexpr std::size_t TxBytesPerLine = 25;
 inline constexpr std::size_t RxBytesPerLine = 35;
 
+// Whether a port error's line is followed by a line of its reason: when the system gave one,
+// or there is something to do about it (the port is held, or not the user's to open).
+bool PortErrorHasReasonLine(const std::string& reason, SerialPort::OpenFailure failure);
+// The message lines ("   : ...") among the log's lines, in order.
+std::vector<std::string> MessageLines(std::span<const std::string> lines);
+
 // "TX : " and the bytes in hex, 25 a line; further lines begin with five blanks.
 std::vector<std::string> FormatRequestLines(std::span<const std::uint8_t> frame);
 // "RX : " and the bytes in hex, 35 a line; when the count is a multiple of 35 the last
