@@ -130,8 +130,7 @@ bool Link::SendReadRegisters(std::uint16_t first, std::uint16_t quantity) {
         return false;
     }
     const unsigned counted = quantity == 0 ? 1U : quantity;
-    state.ExpectedLength = static_cast<std::uint8_t>((2U * counted + 5U) & 0xFFU);
-    state.ReadLength = static_cast<std::uint8_t>((state.ExpectedLength + ReadMargin) & 0xFFU);
+    SetAnswerLength(static_cast<std::uint8_t>((2U * counted + 5U) & 0xFFU));
     const int timeout =
         state.OperationMode == mode::Search ? state.SearchDelay : ResponseTimeout(state.BaudIndex);
     startResponseTimer(timeout, ExtendedReadMs);
@@ -149,8 +148,7 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame, std::uint8_t expectedL
     if (!writeRequest(copy, false, !keepOpen)) {
         return false;
     }
-    state.ExpectedLength = expectedLength;
-    state.ReadLength = static_cast<std::uint8_t>((expectedLength + ReadMargin) & 0xFFU);
+    SetAnswerLength(expectedLength);
     startResponseTimer(ResponseTimeout(state.BaudIndex), ExtendedWriteMs);
     return true;
 }

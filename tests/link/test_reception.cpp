@@ -132,16 +132,21 @@ TEST(Reception, FailedExchangesEndByTheRunningOperationsPolicy) {
     }
 }
 
-TEST(Reception, LateAnswerIsHandledBySecondEndOfExchangeWithNoRequestKind) {
-    LinkFixture f;
-    int decoded = 0;
+// Counts the answers decoded as request kind 3.
+void countDecodes(LinkFixture& f, int& decoded) {
     f.link.registerReadDecoder(
         3,
-        [&](const link::Answer&) {
+        [&decoded](const link::Answer&) {
             ++decoded;
             return std::uint8_t{3};
         },
         true);
+}
+
+TEST(Reception, LateAnswerIsHandledBySecondEndOfExchangeWithNoRequestKind) {
+    LinkFixture f;
+    int decoded = 0;
+    countDecodes(f, decoded);
     f.link.SendReadRegisters(0, 1);
     f.link.state.RequestKind = 3;
     f.loop.advance(500);
@@ -161,13 +166,7 @@ TEST(Reception, AnAnswerCompletedBeforeTheRequestWasWrittenIsNotItsAnswer) {
         SCOPED_TRACE(flagged ? "flagged stale" : "completed during the write");
         LinkFixture f;
         int decoded = 0;
-        f.link.registerReadDecoder(
-            3,
-            [&](const link::Answer&) {
-                ++decoded;
-                return std::uint8_t{3};
-            },
-            true);
+        countDecodes(f, decoded);
         if (flagged) {
             ASSERT_TRUE(f.link.SendReadRegisters(0, 1));
             f.link.MarkRequest(true, 3);
