@@ -76,6 +76,9 @@ public:
     // A write the verb made and its result: printed whatever the outcome, and listed under
     // "writes" in the JSON document.
     void note(std::string line, QJsonObject json);
+    // What the verb found while it ran, for its report: the verb's own state between its
+    // start and its report lives here, for this run only.
+    Report& found() { return found_; }
 
 private:
     void requestLogged() override {}
@@ -143,6 +146,7 @@ private:
     std::optional<std::string> refusal_;
     std::vector<std::string> noteLines_;
     QJsonArray noteJson_;
+    Report found_;
 };
 
 } // namespace tarem::cli
