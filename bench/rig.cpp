@@ -3,28 +3,22 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <climits>
-
 namespace tarem::bench {
 
-namespace {
-// The window model is built for a screen tall enough for it: there is no screen.
-constexpr int NoScreenHeight = INT_MAX / 2;
-} // namespace
-
 Rig::Rig(const std::string& devicePath, bool fastFrames) {
-    serial_.setFastFrames(fastFrames);
-    timed_.setPortName(devicePath);
-    ports_ = std::make_unique<qt::DemoPortLister>(systemPorts_, devicePath);
-    form_ = std::make_unique<app::TForm1>(loop_, timed_,
-                                          app::Services{clock_, dialogs_, files_, *ports_});
+    model_.useClock(clock_);
+    qt::LineOptions line;
+    line.port = devicePath;
+    line.fastFrames = fastFrames;
+    model_.start(line);
+    form_ = &model_.form();
     form_->link.addObserver(*this);
     // Operations that end without an exchange of their own (the upgrade) end with a change
     // of the logs.
     for (ui::Memo* memo : {&form_->frame.TeMemo1, &form_->frame.TeMemo2}) {
         memo->changed().subscribe([this] { checkSoon(); });
     }
-    form_->FormCreate(NoScreenHeight);
+    model_.create();
 }
 
 Rig::~Rig() {

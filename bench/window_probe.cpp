@@ -8,11 +8,7 @@
 #include "app/tform1.h"
 #include "bench/timed_port.h"
 #include "bench/usage.h"
-#include "platform/demo_panel.h"
-#include "platform/qt_event_loop.h"
-#include "platform/qt_port_lister.h"
-#include "platform/qt_serial_port.h"
-#include "platform/qt_services.h"
+#include "platform/model_session.h"
 #include "qt/application.h"
 #include "qt/fonts.h"
 #include "qt/main_window.h"
@@ -103,16 +99,13 @@ int main(int argc, char** argv) {
     FirstPaint firstPaint(untilPainted);
     application.installEventFilter(&firstPaint);
 
-    qt::QtEventLoop loop;
-    qt::QtSerialPort serial;
-    bench::TimedPort port(serial);
-    port.setPortName(portPath);
-    qt::QtClock clock;
     qt::QtDialogs dialogs;
-    qt::QtFileSystem files;
-    qt::QtPortLister systemPorts;
-    qt::DemoPortLister ports(systemPorts, portPath);
-    app::TForm1 form(loop, port, app::Services{clock, dialogs, files, ports});
+    qt::ModelSession model(dialogs);
+    bench::TimedPort& port = model.wrapLine<bench::TimedPort>();
+    qt::LineOptions line;
+    line.port = portPath;
+    model.start(line);
+    app::TForm1& form = model.form();
     qt::MainWindow window(form);
     dialogs.setParent(&window);
     window.start();

@@ -286,8 +286,8 @@ void startBackup(Session& session, const Args& args) {
     const QByteArray json = BackupJson(backup);
     std::string error;
     if (!session.files().replaceFile(
-            path, std::string_view(json.constData(), static_cast<std::size_t>(json.size())),
-            error)) {
+            session.path(path),
+            std::string_view(json.constData(), static_cast<std::size_t>(json.size())), error)) {
         session.refuse("backup: " + path + " cannot be written: " + error);
     }
 }
@@ -415,7 +415,7 @@ constexpr std::array<Verb, 11> Verbs{{
     {"backup",
      "read every parameter, loop attribute and the matrix into the JSON file FILE; --force "
      "overwrites an existing FILE",
-     BackupParams, startBackup, reportBackup},
+     BackupParams, startBackup, reportBackup, -1, nullptr, false, 0},
     {"restore",
      "write the settings of the backup FILE that differ on the panel; --dry-run only prints "
      "them",

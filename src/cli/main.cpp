@@ -1,7 +1,7 @@
 // tarem-cli: the service tool's window model driven from the command line.
 
 #include "cli/options.h"
-#include "cli/session.h"
+#include "cli/program.h"
 #include "doc/cli_docs.h"
 #include "platform/guarded_application.h"
 
@@ -32,6 +32,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     qt::GuardedApplication<QCoreApplication> application(argc, argv);
-    cli::Session session;
-    return session.run(call);
+    return cli::RunProgram(call);
 }

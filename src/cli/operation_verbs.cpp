@@ -82,7 +82,7 @@ void startArchive(Session& session, const Args& args) {
         page.File_ButtD.click();
         break;
     case Download:
-        session.dialogs().file = args[1].text;
+        session.dialogs().file = session.path(args[1].text);
         page.FileFormat = static_cast<archive::RecordFormat>(args[4].value);
         page.File_ButtA.click();
         break;
@@ -205,7 +205,7 @@ constexpr std::array<Verb, 3> Verbs{{
      "the archive: its record count, the last 20 records, clearing it, or the whole of it "
      "into the file FILE, as the window's text file or as UTF-8 CSV or JSON (--format; text "
      "when not given; --force overwrites an existing FILE)",
-     ArchiveParams, startArchive, reportArchive, -1, judgeArchive},
+     ArchiveParams, startArchive, reportArchive, -1, judgeArchive, false, 1},
     {"search",
      "look for a panel at the addresses 1 to 247; MS: the wait for each answer; --all: every "
      "panel on the bus; --baud all: at each line speed, 9600 first, until one is found",
@@ -247,7 +247,9 @@ std::string StoppedSummary(Session& session, const Verb& verb, const Args& args)
         const auto& page = form.archive;
         const std::int32_t written = page.FileRecordNumber - 1;
         return std::to_string(written) + " of " + std::to_string(written + page.RecordsLeft) +
-               " records in " + args[1].text;
+               " records " +
+               (session.path(args[1].text) == args[1].text ? "in " + args[1].text
+                                                           : std::string("on standard output"));
     }
     if (verb.name == "search") {
         return "stopped at address " + std::to_string(form.link.state.DeviceAddress);

@@ -1,22 +1,17 @@
 #pragma once
 
 #include "app/tform1.h"
-#include "cli/cli_dialogs.h"
 #include "cli/options.h"
 #include "cli/outcome.h"
 #include "link/traffic_recorder.h"
-#include "platform/demo_panel.h"
-#include "platform/qt_event_loop.h"
-#include "platform/qt_port_lister.h"
-#include "platform/qt_serial_port.h"
-#include "platform/qt_services.h"
-#include "platform/traffic_file.h"
+#include "ui/event_loop.h"
+#include "ui/preset_dialogs.h"
+#include "ui/services.h"
+#include "ui/timer.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
-#include <QTimer>
 
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,34 +19,69 @@
 
 namespace tarem::cli {
 
-// A port list with no port: the system's ports when the verb needs none of them.
-class NoPortLister final : public link::PortLister {
+// Where a run's text goes: standard output and standard error in the program, strings in
+// a test.
+class Terminal {
 public:
-    std::optional<std::vector<std::string>> listPorts() override {
-        return std::vector<std::string>{};
-    }
+    virtual ~Terminal() = default;
+    virtual void out(std::string_view text) = 0;
+    virtual void err(std::string_view text) = 0;
+    // Standard error is a terminal: the progress of a long verb is shown there.
+    virtual bool errIsTerminal() const { return false; }
 };
 
-// One run of tarem-cli: the window model on the real port and the Qt event loop, set up as
-// the options say, driven by one verb until its operation is idle again.
+// How a run waits for the link: the program's event loop runs until it is woken.
+class Waiter {
+public:
+    virtual ~Waiter() = default;
+    virtual void wait() = 0;
+    virtual void wake() = 0;
+};
+
+// What a run works with, made by the program around it: the window model and its event
+// loop, the files and the dialogs the model was built with, and where the text goes.
+struct Surroundings {
+    app::TForm1& form;
+    ui::EventLoop& loop;
+    ui::FileSystem& files;
+    ui::PresetDialogs& dialogs;
+    Waiter& waiter;
+    Terminal& terminal;
+    // A line of the traffic file was lost: the record the technician asked for is
+    // incomplete.
+    std::function<bool()> recordLost = [] { return false; };
+    // A file of the program's own where a verb writes what goes to standard output ("-"
+    // for its FILE); empty when there is none.
+    std::string standardOutputFile;
+};
+
+// One run of tarem-cli: one verb driving the window model until its operation is idle
+// again, on whatever event loop the model runs on.
 class Session final : private link::Link::ExchangeObserver {
 public:
-    Session();
+    explicit Session(Surroundings surroundings);
     ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Runs the verb and prints its report; returns the exit status.
+    // Sets the options as the technician sets them in the window, runs the verb and prints
+    // its report; returns the exit status.
     int run(const Invocation& call);
+    // Ctrl+C or SIGTERM: a watching verb stops polling; another verb's operation is stopped
+    // as the window's stop button stops it, or ends after its exchange.
+    void interrupt();
 
     // --- For the verbs ---
-    app::TForm1& form() { return *form_; }
-    CliDialogs& dialogs() { return dialogs_; }
+    app::TForm1& form() { return s_.form; }
+    ui::PresetDialogs& dialogs() { return s_.dialogs; }
     // The files the verbs name, read and written with the bytes of their names as given.
-    qt::QtFileSystem& files() { return files_; }
+    ui::FileSystem& files() { return s_.files; }
+    // The file a verb's FILE names: "-" is standard output, written through a file of the
+    // program's own and copied out when the verb ends.
+    std::string path(const std::string& file) const;
     // A control of the window model by its name.
     template <typename T> T& control(std::string_view name) {
-        return dynamic_cast<T&>(*form_->frame.Form1.find(name));
+        return dynamic_cast<T&>(*s_.form.frame.Form1.find(name));
     }
     // The verb's request is a broadcast, which no panel answers.
     void expectNoAnswer() { answerExpected_ = false; }
@@ -86,25 +116,26 @@ private:
     void operationEnded(std::uint8_t code, link::EndCause cause) override;
     void linkIdle() override;
 
-    // Everything before the verb: the demo panel, the traffic file, the window's creation
-    // and the options' settings. False with the exit status when the session cannot begin.
-    // The system's serial ports are read only when no port is named or the verb lists them:
-    // reading them costs more than an exchange.
-    bool begin(const Options& options, bool listsPorts, int& exitStatus);
+    // The options as the technician would set them in the window, and the traffic log on
+    // standard error for --log.
+    void applyOptions(const Options& options);
+    int runVerb(const Invocation& call);
     // Runs the event loop until the link says it is idle, or until an interruption has
     // stopped a watching verb. Nothing polls: the link's idle event ends the wait.
     void waitUntilIdle();
-    void interrupted();
-    // Ctrl+C during a verb that does not watch: its operation is stopped as the window's
-    // stop button stops it, or ends after its exchange; the upgrade goes on.
-    void interruptVerb(const Verb& verb, const Args& args);
-    // "search: address 37 of 247" on standard error while a long verb runs, when standard
-    // error is a terminal: the window's progress bars.
+    void stopWatching();
+    void stopVerb();
+    // "search: 37 of 247" on standard error while a long verb runs, when standard error is
+    // a terminal: the window's progress bars.
     void showProgress(const Verb& verb);
     // The failing exchanges' result lines on standard error, then the report or the JSON
-    // document on standard output.
+    // document on standard output (on standard error when standard output carries the
+    // verb's file).
     void print(const Invocation& call, Outcome outcome, std::span<const std::string> failures,
                const Report& report);
+    void printLine(bool toErr, const std::string& line);
+    // The verb's file written to standard output: false when it could not be read back.
+    bool copyOut();
     // The verb's outcome, made a local failure when the traffic file lost a line: the record
     // the technician asked for is incomplete.
     Outcome withRecord(Outcome outcome) const;
@@ -112,19 +143,11 @@ private:
     // message lines it ended with.
     std::vector<std::string> failures(const Verb& verb, Outcome outcome) const;
 
-    qt::QtEventLoop loop_;
-    qt::QtSerialPort port_;
-    qt::QtClock clock_;
-    qt::QtFileSystem files_;
-    qt::QtPortLister systemPorts_;
-    NoPortLister noSystemPorts_;
-    CliDialogs dialogs_;
-    qt::DemoPanel demo_;
-    std::unique_ptr<qt::DemoPortLister> chosenPorts_;
-    qt::TrafficFile trafficFile_;
-    std::unique_ptr<app::TForm1> form_;
-    std::optional<link::TrafficRecorder> fileRecord_;
+    Surroundings s_;
     std::optional<link::TrafficRecorder> logRecord_;
+    const Invocation* call_ = nullptr;
+    // The verb writes its file to standard output: the report goes to standard error.
+    bool fileToOut_ = false;
 
     bool answerExpected_ = true;
     std::vector<std::string> results_; // the result line of every exchange of the verb
@@ -132,7 +155,7 @@ private:
     std::optional<link::EndCause> operationEnd_;
     // While a verb watches: called after every exchange with its outcome and result line.
     std::function<void(Outcome, const std::string&)> onExchange_;
-    QEventLoop* waiting_ = nullptr;
+    bool waiting_ = false;
     bool stopping_ = false;
     // A watching verb goes on polling after its port failed: polling starts again a second
     // later, so a USB adapter pulled and plugged back in resumes by itself.
@@ -142,7 +165,7 @@ private:
     bool interrupted_ = false;
     bool progressShown_ = false;
     bool restartWanted_ = false;
-    QTimer restart_;
+    ui::Timer restart_;
     std::optional<std::string> refusal_;
     std::vector<std::string> noteLines_;
     QJsonArray noteJson_;

@@ -5,6 +5,9 @@
 namespace tarem::cli {
 
 bool MayWrite(Session& session, std::string_view verb, const std::string& path, bool force) {
+    if (session.path(path) != path) {
+        return true; // standard output
+    }
     switch (session.files().kind(path)) {
     case ui::FileKind::Absent:
         return true;

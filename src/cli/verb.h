@@ -61,6 +61,8 @@ struct Verb {
     Outcome (*judge)(Session& session, const Args& args, Outcome worst) = nullptr;
     // The verb shows the system's serial ports: they are read even when --port names one.
     bool listsPorts = false;
+    // The index of the FILE the verb writes, which "-" sends to standard output; -1 for none.
+    int fileParam = -1;
 };
 
 // The verb's words parsed against its parameters, or the reason they do not fit. A flag

@@ -70,7 +70,8 @@ public:
     // its place, so a failure leaves an old file as it was. An existing path that is not a
     // regular file is refused; a link is followed, and the file it names is the one replaced,
     // keeping its permissions.
-    bool replaceFile(const std::string& path, std::string_view bytes, std::string& error);
+    bool replaceFile(const std::string& path, std::string_view bytes,
+                     std::string& error) override;
 };
 
 } // namespace tarem::qt

@@ -2,13 +2,7 @@
 
 #include "app/tform1.h"
 #include "doc/help_page.h"
-#include "link/traffic_recorder.h"
-#include "platform/demo_panel.h"
-#include "platform/qt_event_loop.h"
-#include "platform/qt_port_lister.h"
-#include "platform/qt_serial_port.h"
-#include "platform/qt_services.h"
-#include "platform/traffic_file.h"
+#include "platform/model_session.h"
 #include "qt/application.h"
 #include "qt/fonts.h"
 #include "qt/main_window.h"
@@ -20,7 +14,6 @@
 #include <tarem_version.h>
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,70 +143,37 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    qt::TrafficFile traffic;
-    if (options->trafficFile) {
-        std::string error;
-        if (!traffic.open(*options->trafficFile, error)) {
-            std::fprintf(stderr, "tarem-service: the traffic file %s cannot be opened: %s\n",
-                         options->trafficFile->c_str(), error.c_str());
-            return 2;
-        }
-    }
-
     qt::Application application(argc, argv);
     qt::Application::setFont(qt::UiFont());
     qt::Application::setApplicationVersion(QStringLiteral(TAREM_VERSION));
     // The desktop matches the window to its installed entry, and so to its icon.
     qt::Application::setDesktopFileName(QStringLiteral("tarem-service"));
 
-    qt::QtEventLoop loop;
-    qt::QtSerialPort port;
-    port.setLocalEcho(options->localEcho);
-    qt::QtClock clock;
     qt::QtDialogs dialogs;
-    qt::QtFileSystem files;
-    qt::QtPortLister systemPorts;
-
-    qt::DemoPanel demo;
-    std::unique_ptr<qt::DemoPortLister> demoPorts;
-    if (options->demo) {
-        std::string error;
-        const QString simulator = qt::DemoPanel::findSimulator();
-        if (simulator.isEmpty()) {
-            std::fputs("tarem-service: the demo panel tarem-panel-sim was not found beside the "
-                       "tool; starting without it\n",
-                       stderr);
-        } else if (!demo.start(simulator, error)) {
-            std::fprintf(stderr, "tarem-service: the demo panel did not start: %s\n",
-                         error.c_str());
-        } else {
-            demoPorts = std::make_unique<qt::DemoPortLister>(systemPorts, demo.portName());
-            // The port list marks the current port: the demo panel's.
-            port.setPortName(demo.portName());
-            if (!demo.sampleImagePath().isEmpty()) {
-                std::fprintf(stderr,
-                             "tarem-service: a firmware image for \"Upgrade Firmware\": %s\n",
-                             qPrintable(demo.sampleImagePath()));
-            }
-        }
+    qt::ModelSession model(dialogs);
+    qt::LineOptions line;
+    line.port = options->port;
+    line.demo = options->demo;
+    line.localEcho = options->localEcho;
+    line.trafficFile = options->trafficFile;
+    const qt::ModelSession::Start started = model.start(line);
+    switch (started.problem) {
+    case qt::ModelSession::Problem::None:
+        break;
+    case qt::ModelSession::Problem::TrafficFile:
+        std::fprintf(stderr, "tarem-service: %s\n", started.message.c_str());
+        return 2;
+    case qt::ModelSession::Problem::DemoMissing:
+    case qt::ModelSession::Problem::DemoFailed:
+        // The window is useful without the demo panel: it starts all the same.
+        std::fprintf(stderr, "tarem-service: %s; starting without it\n", started.message.c_str());
+        break;
     }
-    link::PortLister* ports = demoPorts ? static_cast<link::PortLister*>(demoPorts.get())
-                                        : static_cast<link::PortLister*>(&systemPorts);
-    // The port given on the command line is listed first, whatever the system lists (it never
-    // lists a pseudo-terminal), and is the current port, so the port menu marks it.
-    std::unique_ptr<qt::DemoPortLister> givenPorts;
-    if (options->port) {
-        givenPorts = std::make_unique<qt::DemoPortLister>(*ports, *options->port);
-        ports = givenPorts.get();
-        port.setPortName(*options->port);
+    if (model.demo() != nullptr && !model.demo()->sampleImagePath().isEmpty()) {
+        std::fprintf(stderr, "tarem-service: a firmware image for \"Upgrade Firmware\": %s\n",
+                     qPrintable(model.demo()->sampleImagePath()));
     }
-
-    app::TForm1 form(loop, port, app::Services{clock, dialogs, files, *ports});
-    std::optional<link::TrafficRecorder> record;
-    if (options->trafficFile) {
-        record.emplace(form.link, &clock,
-                       [&traffic](std::string_view line) { traffic.append(line); });
-    }
+    app::TForm1& form = model.form();
     qt::MainWindow window(form);
     dialogs.setParent(&window);
     window.start();
@@ -224,7 +184,7 @@ int main(int argc, char** argv) {
             std::string error;
             const bool saved =
                 qt::SaveScreenshots(window, form, QString::fromStdString(*options->screenshotDir),
-                                    demoPorts != nullptr || options->port.has_value(), error);
+                                    model.demo() != nullptr || options->port.has_value(), error);
             if (!saved) {
                 std::fprintf(stderr, "tarem-service: %s\n", error.c_str());
             }

@@ -121,6 +121,10 @@ public:
     // with the system's error text in `error`, when that fails. Opening never waits: a FIFO,
     // which would wait for a reader, is refused with NotRegularFileError.
     virtual std::unique_ptr<OutputFile> createFile(const std::string& path, std::string& error) = 0;
+    // Writes the whole file at once, so that a failure leaves an old file as it was; false
+    // with the system's error text in `error`.
+    virtual bool replaceFile(const std::string& path, std::string_view bytes,
+                             std::string& error) = 0;
     virtual std::string executableDir() const = 0;
 };
 

@@ -84,6 +84,20 @@ public:
         return std::make_unique<File>(*this, path);
     }
 
+    bool replaceFile(const std::string& path, std::string_view bytes, std::string& error) override {
+        if (const auto it = uncreatable.find(path); it != uncreatable.end()) {
+            error = it->second;
+            return false;
+        }
+        if (special.contains(path) || bytes.size() > spaceLeft) {
+            error = special.contains(path) ? ui::NotRegularFileError : DiskFullError;
+            return false;
+        }
+        spaceLeft -= bytes.size();
+        put(path, bytes);
+        return true;
+    }
+
 private:
     class File final : public ui::OutputFile {
     public:
