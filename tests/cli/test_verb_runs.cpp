@@ -1,0 +1,223 @@
+// tarem-cli's verbs in virtual time: the runner on a simulated line, with Ctrl+C, a port
+// that comes back and standard output at exact moments.
+
+#include "cli/session.h"
+#include "link/traffic_log.h"
+#include "sim/sample_archive.h"
+#include "sim/simulated_line.h"
+#include "support/fixed_port_lister.h"
+#include "support/memory_files.h"
+#include "ui/virtual_event_loop.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace tarem {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+constexpr std::int64_t RunLimitMs = 600'000;
+constexpr const char* StandardOutputFile = "/scratch/standard-output";
+
+class Captured final : public cli::Terminal {
+public:
+    std::string outText;
+    std::string errText;
+    void out(std::string_view text) override { outText += text; }
+    void err(std::string_view text) override { errText += text; }
+};
+
+// Waits as the program's event loop would, in virtual time.
+class VirtualWaiter final : public cli::Waiter {
+public:
+    explicit VirtualWaiter(ui::VirtualEventLoop& loop) : loop_(loop) {}
+    void wait() override {
+        woken_ = false;
+        ASSERT_TRUE(loop_.advanceUntil([this] { return woken_; }, RunLimitMs))
+            << "the verb never ended";
+    }
+    void wake() override { woken_ = true; }
+
+private:
+    ui::VirtualEventLoop& loop_;
+    bool woken_ = false;
+};
+
+// The window model on a simulated panel, as tarem-cli builds it, and one verb run on it.
+struct Rig {
+    ui::VirtualEventLoop loop;
+    sim::PanelSimulator panel;
+    sim::SimulatedLine line{loop, panel};
+    ui::FixedClock clock{ui::LocalDateTime{2026, 12, 13, 12, 0, 0, 0}};
+    ui::PresetDialogs dialogs;
+    test::MemoryFiles files;
+    test::FixedPortLister ports;
+    app::TForm1 form{loop, line, app::Services{clock, dialogs, files, ports}};
+    Captured terminal;
+    VirtualWaiter waiter{loop};
+
+    Rig() { form.FormCreate(INT_MAX / 2); }
+
+    // Runs the command line; `interruptAtMs` sends Ctrl+C that long after the start.
+    int run(std::vector<std::string> words, std::int64_t interruptAtMs = -1) {
+        auto parsed = cli::ParseCommandLine(words);
+        if (const auto* error = std::get_if<std::string>(&parsed)) {
+            ADD_FAILURE() << *error;
+            return -1;
+        }
+        cli::Session session({form, loop, files, dialogs, waiter, terminal, [] { return false; },
+                              StandardOutputFile});
+        if (interruptAtMs >= 0) {
+            loop.schedule(static_cast<int>(interruptAtMs), [&session] { session.interrupt(); });
+        }
+        return session.run(std::get<cli::Invocation>(parsed));
+    }
+
+    std::vector<std::string> outLines() const { return split(terminal.outText); }
+    std::vector<std::string> errLines() const { return split(terminal.errText); }
+    static std::vector<std::string> split(const std::string& text) {
+        std::vector<std::string> lines;
+        std::size_t from = 0;
+        for (std::size_t at = text.find('\n'); at != std::string::npos;
+             from = at + 1, at = text.find('\n', from)) {
+            lines.push_back(text.substr(from, at - from));
+        }
+        return lines;
+    }
+};
+
+struct VerbRun : ::testing::Test, Rig {};
+
+// How a verb ends, from the link's values: its exit status and where its lines go.
+TEST_F(VerbRun, ExitStatusAndLinesFollowHowTheExchangesEnded) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        void (*setUp)(Rig&);
+        int exit;
+        std::string errHas; // empty: nothing on standard error
+        std::string outHas;
+    };
+    const std::vector<Case> cases{
+        {"answered", {"status"}, nullptr, 0, "", "ШС1: норма; АСПТ: откл."},
+        {"no answer",
+         {"status"},
+         [](Rig& r) { r.line.queueFault(sim::SimulatedLine::Fault::NoAnswer); },
+         1,
+         "   : TIME OUT.",
+         ""},
+        {"bad CRC",
+         {"status"},
+         [](Rig& r) { r.line.queueFault(sim::SimulatedLine::Fault::BadCrc); },
+         1,
+         "   : CRC ERROR.",
+         ""},
+        {"port busy",
+         {"status"},
+         [](Rig& r) { r.line.setBusy(true); },
+         2,
+         std::string(link::msg::PortOpenError),
+         ""},
+        {"a broadcast is not answered",
+         {"command", "sound-off-all"},
+         nullptr,
+         0,
+         "",
+         "no answer is expected"},
+        {"bad input sends nothing", {"set-param", "no-such", "1"}, nullptr, 2, "no parameter", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        if (c.setUp != nullptr) {
+            c.setUp(r);
+        }
+        EXPECT_EQ(r.run(c.words), c.exit);
+        if (c.errHas.empty()) {
+            EXPECT_EQ(r.terminal.errText, "");
+        } else {
+            EXPECT_THAT(r.terminal.errText, HasSubstr(c.errHas));
+        }
+        EXPECT_THAT(r.terminal.outText, HasSubstr(c.outHas));
+        if (c.exit == 2 && c.words[0] == "set-param") {
+            EXPECT_TRUE(r.line.requests().empty());
+        }
+    }
+}
+
+// Ctrl+C in the middle of a download: the verb says how many records are on disk, and the
+// file holds exactly those, after its four head lines.
+TEST_F(VerbRun, CtrlCStopsADownloadAndTheFileHoldsWhatItSays) {
+    sim::fillSampleArchive(panel, 1500, sim::DateTime{9, 5, 7, 3, 12, 24});
+    EXPECT_EQ(run({"archive", "download", "/home/a.txt"}, 20'000), cli::InterruptedExit);
+
+    const std::string said = "tarem-cli: archive stopped: ";
+    const auto at = terminal.errText.find(said);
+    ASSERT_NE(at, std::string::npos) << terminal.errText;
+    const int records = std::atoi(terminal.errText.c_str() + at + said.size());
+    EXPECT_GT(records, 0);
+    EXPECT_LT(records, 1500);
+    EXPECT_THAT(terminal.errText, HasSubstr(" of 1500 records in /home/a.txt"));
+    EXPECT_EQ(split(files.text("/home/a.txt")).size(), static_cast<std::size_t>(4 + records));
+    // The reading stopped: nothing more goes out.
+    const std::size_t sent = line.requests().size();
+    loop.advance(10'000);
+    EXPECT_EQ(line.requests().size(), sent);
+}
+
+// "-" writes the file to standard output; the report then goes to standard error, so the
+// output is the file alone, also when the download is stopped halfway.
+TEST_F(VerbRun, DashWritesTheFileToStandardOutputAndTheReportToStandardError) {
+    sim::fillSampleArchive(panel, 45, sim::DateTime{9, 5, 7, 3, 12, 24});
+    EXPECT_EQ(run({"archive", "download", "-", "--format", "csv"}), 0);
+    EXPECT_EQ(terminal.outText, files.text(StandardOutputFile));
+    const std::vector<std::string> rows = outLines();
+    ASSERT_EQ(rows.size(), 1u + 45u);
+    EXPECT_THAT(rows[0], StartsWith("number,"));
+    EXPECT_THAT(terminal.errText, Not(HasSubstr("number,")));
+
+    Rig stopped;
+    sim::fillSampleArchive(stopped.panel, 1500, sim::DateTime{9, 5, 7, 3, 12, 24});
+    EXPECT_EQ(stopped.run({"archive", "download", "-"}, 20'000), cli::InterruptedExit);
+    EXPECT_THAT(stopped.terminal.errText, HasSubstr(" of 1500 records on standard output"));
+    EXPECT_EQ(stopped.terminal.outText, stopped.files.text(StandardOutputFile));
+    EXPECT_FALSE(stopped.terminal.outText.empty());
+}
+
+// A watch goes on through a port that vanished: a line for each failed poll, the port tried
+// again every second, and polling resumes by itself when the port is back.
+TEST_F(VerbRun, WatchResumesWhenThePortComesBack) {
+    line.setFailOpen(true);
+    loop.schedule(3'500, [this] { line.setFailOpen(false); });
+    EXPECT_EQ(run({"--json", "status", "--watch"}, 8'000), 0);
+
+    int failures = 0;
+    int polls = 0;
+    for (const std::string& l : outLines()) {
+        const QJsonObject doc = QJsonDocument::fromJson(QByteArray::fromStdString(l)).object();
+        if (doc["ok"].toBool()) {
+            ++polls;
+            EXPECT_EQ(failures >= 3, true) << "a poll before the port came back";
+        } else {
+            ++failures;
+            EXPECT_EQ(polls, 0) << "a failure after the port came back";
+            EXPECT_EQ(doc["exit"].toInt(), 2);
+        }
+    }
+    EXPECT_GE(failures, 3);
+    EXPECT_GE(polls, 3);
+    EXPECT_THAT(terminal.errText, HasSubstr(std::string(link::msg::PortOpenError)));
+}
+
+} // namespace
+} // namespace tarem
