@@ -203,8 +203,8 @@ Outcome judgeUpgrade(Session& session, const Args&, Outcome) {
 constexpr std::array<Verb, 3> Verbs{{
     {"archive",
      "the archive: its record count, the last 20 records, clearing it, or the whole of it "
-     "into the file FILE, as the window's text file or as UTF-8 CSV or JSON (--format; text "
-     "when not given; --force overwrites an existing FILE)",
+     "into the file FILE (- for standard output), as the window's text file or as UTF-8 CSV "
+     "or JSON (--format; text when not given; --force overwrites an existing FILE)",
      ArchiveParams, startArchive, reportArchive, -1, judgeArchive, false, 1},
     {"search",
      "look for a panel at the addresses 1 to 247; MS: the wait for each answer; --all: every "
