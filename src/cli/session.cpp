@@ -276,13 +276,23 @@ void Session::showProgress(const Verb& verb) {
             if (!bar->visible()) {
                 return;
             }
-            char line[96];
-            std::snprintf(line, sizeof line, "\r%s: %d of %d   ", name.c_str(), bar->position(),
-                          bar->maximum());
-            s_.terminal.err(line);
-            progressShown_ = true;
+            showProgressLine(name + ": " + std::to_string(bar->position()) + " of " +
+                             std::to_string(bar->maximum()));
         });
     }
+}
+
+void Session::progress(int done, int total, std::string_view what) {
+    if (call_ != nullptr && s_.terminal.errIsTerminal()) {
+        showProgressLine(std::string(call_->verb->name) + ": " + std::to_string(done) + " of " +
+                         std::to_string(total) + " " + std::string(what));
+    }
+}
+
+void Session::showProgressLine(const std::string& text) {
+    // The line is written over in place; the blanks wipe the end of a longer one before it.
+    s_.terminal.err("\r" + text + "   ");
+    progressShown_ = true;
 }
 
 void Session::printLine(bool toErr, const std::string& line) {

@@ -106,6 +106,9 @@ public:
     // A write the verb made and its result: printed whatever the outcome, and listed under
     // "writes" in the JSON document.
     void note(std::string line, QJsonObject json);
+    // "restore: 3 of 12 written" on standard error while the verb works step by step, when
+    // standard error is a terminal; nothing otherwise.
+    void progress(int done, int total, std::string_view what);
     // What the verb found while it ran, for its report: the verb's own state between its
     // start and its report lives here, for this run only.
     Report& found() { return found_; }
@@ -134,6 +137,7 @@ private:
     void print(const Invocation& call, Outcome outcome, std::span<const std::string> failures,
                const Report& report);
     void printLine(bool toErr, const std::string& line);
+    void showProgressLine(const std::string& text);
     // The verb's file written to standard output: false when it could not be read back.
     bool copyOut();
     // The verb's outcome, made a local failure when the traffic file lost a line: the record
