@@ -12,7 +12,8 @@
 
 namespace tarem::bench {
 
-ChildRun RunChild(const QString& program, const QStringList& arguments, int stopAfterMs) {
+ChildRun RunChild(const QString& program, const QStringList& arguments, int stopAfterMs,
+                  int finishWithinMs) {
     ChildRun run;
     const Usage u0 = ReadUsage(RUSAGE_CHILDREN);
     QProcess p;
@@ -24,11 +25,16 @@ ChildRun RunChild(const QString& program, const QStringList& arguments, int stop
     if (stopAfterMs > 0 && !p.waitForFinished(stopAfterMs)) {
         p.terminate();
     }
-    run.ok = p.waitForFinished(30000);
+    run.ok = p.waitForFinished(finishWithinMs);
     run.wallMs = Ms(Clock::now() - t0);
     const Usage u1 = ReadUsage(RUSAGE_CHILDREN);
     run.cpuMs = u1.cpuMs - u0.cpuMs;
     run.output = p.readAllStandardOutput();
+    run.errorOutput = p.readAllStandardError();
+    if (run.ok && p.exitStatus() == QProcess::NormalExit) {
+        run.exitCode = p.exitCode();
+        run.exitedZero = run.exitCode == 0;
+    }
     return run;
 }
 

@@ -18,11 +18,18 @@ struct ChildRun {
     double wallMs = 0;
     double cpuMs = 0;
     QByteArray output;
+    QByteArray errorOutput;
+    // Ended within the time given it.
     bool ok = false;
+    // Ended by itself (not by a signal) with exit status 0.
+    bool exitedZero = false;
+    int exitCode = -1;
 };
 
-// Runs the program to its end, or terminates it after stopAfterMs when that is not 0.
-ChildRun RunChild(const QString& program, const QStringList& arguments, int stopAfterMs = 0);
+// Runs the program to its end, or terminates it after stopAfterMs when that is not 0; a
+// program still running finishWithinMs after that is given up (ok false).
+ChildRun RunChild(const QString& program, const QStringList& arguments, int stopAfterMs = 0,
+                  int finishWithinMs = 30000);
 
 // What a running process has cost so far, all its threads together: CPU time (user +
 // system) from its CPU-time clock, and its voluntary and involuntary context switches from

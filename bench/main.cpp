@@ -24,7 +24,7 @@ constexpr const char* Usage =
     "  --json FILE       where to write the rows (default tarem-bench.json)\n"
     "  --sim, --cli, --mbpoll  the programs to use (default: this build's, and mbpoll)\n"
     "  --only GROUPS     only these of status, window, search, download, upgrade, config,\n"
-    "                    programs, lock, timers\n";
+    "                    programs, cli, lock, timers\n";
 
 } // namespace
 

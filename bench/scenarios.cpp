@@ -29,6 +29,7 @@ constexpr Group Groups[] = {
     {"upgrade", UpgradeRow},
     {"config", ConfigRows},
     {"programs", ProgramRows},
+    {"cli", CliRows},
     {"lock", [](Run& run) { LockRows([&run](Row row) { run.add(std::move(row)); }); }},
     {"timers", [](Run& run) { TimerRows([&run](Row row) { run.add(std::move(row)); }); }},
 };

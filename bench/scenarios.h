@@ -17,7 +17,7 @@ struct Settings {
     QString workDir; // for the archive files and the firmware image
     int pollSeconds = 10;
     // The groups to run, all when empty: status, window, search, download, upgrade, config,
-    // programs, lock, timers.
+    // programs, cli, lock, timers.
     QStringList only;
 };
 

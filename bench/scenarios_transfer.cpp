@@ -20,8 +20,6 @@ namespace tarem::bench {
 
 namespace {
 
-const QString ArchiveStart = QStringLiteral("2026-01-01T00:00:00");
-
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -29,9 +27,7 @@ QByteArray readAll(const QString& path) {
 
 Row download(Run& run, bool fast, const QString& file) {
     qt::SimulatorProcess panel;
-    if (!StartPanel(panel, run.settings,
-                    {QStringLiteral("--archive"), QStringLiteral("1500"),
-                     QStringLiteral("--archive-start"), ArchiveStart})) {
+    if (!StartPanel(panel, run.settings, ArchivePanelOptions())) {
         return {};
     }
     Rig rig(panel.devicePath(), fast);
@@ -39,7 +35,7 @@ Row download(Run& run, bool fast, const QString& file) {
     rig.dialogs().file = file.toStdString();
     Row row = Measure(
         rig, fast ? "archive download 1500, fast frames" : "archive download 1500",
-        {5, fast ? FramedExchangeMs : AnsweredExchangeMs, 5}, fast ? AnswerDelayMs : Answered,
+        fast ? FastDownloadSchedule : DownloadSchedule, fast ? AnswerDelayMs : Answered,
         [&] { rig.form().archive.File_ButtA.click(); }, 120000);
     return row;
 }
@@ -81,6 +77,19 @@ Row lineBudgetRow(const Row& measured, const std::vector<std::size_t>& frames) {
 
 } // namespace
 
+QStringList ArchivePanelOptions() {
+    return {QStringLiteral("--archive"), QString::number(ArchiveRecords),
+            QStringLiteral("--archive-start"), QStringLiteral("2026-01-01T00:00:00")};
+}
+
+QString DownloadedArchive(const Settings& settings) {
+    return settings.workDir + QStringLiteral("/archive-silence.txt");
+}
+
+QString UpgradeImageFile(const Settings& settings) {
+    return settings.workDir + QStringLiteral("/firmware.hex");
+}
+
 void SearchRow(Run& run) {
     qt::SimulatorProcess panel;
     if (!StartPanel(panel, run.settings,
@@ -91,14 +100,14 @@ void SearchRow(Run& run) {
     auto& frame = rig.form().frame;
     frame.CustomItem8.click(); // "Delay" 150 ms
     Row row = Measure(
-        rig, "search, no panel, 150 ms", {5, SearchDelayMs, 5}, 0,
-        [&] { frame.CustomItem5.click(); }, 120000);
+        rig, "search, no panel, 150 ms", SearchSchedule, 0, [&] { frame.CustomItem5.click(); },
+        120000);
     TargetRatio(row);
     run.add(row);
 }
 
 void DownloadRows(Run& run) {
-    const QString slowFile = run.settings.workDir + QStringLiteral("/archive-silence.txt");
+    const QString slowFile = DownloadedArchive(run.settings);
     const QString fastFile = run.settings.workDir + QStringLiteral("/archive-fast-frames.txt");
     Row slow = download(run, false, slowFile);
     TargetRatio(slow);
@@ -119,8 +128,8 @@ void DownloadRows(Run& run) {
 }
 
 void UpgradeRow(Run& run) {
-    const QString image = run.settings.workDir + QStringLiteral("/firmware.hex");
-    if (!qt::WritePackedImage(image, 2048)) {
+    const QString image = UpgradeImageFile(run.settings);
+    if (!qt::WritePackedImage(image, firmware::EepromSize)) {
         std::fprintf(stderr, "tarem-bench: cannot write %s\n", qPrintable(image));
         return;
     }
@@ -134,7 +143,7 @@ void UpgradeRow(Run& run) {
     rig.dialogs().file = image.toStdString();
     const std::size_t framesBefore = rig.port().writeSizes().size();
     Row row = Measure(
-        rig, "firmware upgrade, 63490 bytes", {0, FramedExchangeMs, 0}, AnswerDelayMs,
+        rig, "firmware upgrade, 63490 bytes", UpgradeSchedule, AnswerDelayMs,
         [&] { rig.form().frame.CustomItem13.click(); }, 120000);
     std::string log;
     for (const std::string& line : rig.form().frame.TeMemo1.lines()) {
