@@ -1,8 +1,8 @@
 #include "cli/verbs.h"
 
+#include "app/settings.h"
 #include "cli/report_text.h"
 #include "cli/session.h"
-#include "cli/settings.h"
 #include "monitor/commands.h"
 
 #include <QJsonArray>
@@ -188,7 +188,7 @@ constexpr std::array<Verb, 6> Verbs{{
 std::span<const Verb> AllVerbs() {
     static const std::vector<Verb> all = [] {
         std::vector<Verb> verbs(Verbs.begin(), Verbs.end());
-        for (auto group : {ConfigVerbs(), OperationVerbs()}) {
+        for (auto group : {ConfigVerbs(), BackupVerbs(), OperationVerbs()}) {
             verbs.insert(verbs.end(), group.begin(), group.end());
         }
         return verbs;
@@ -205,18 +205,12 @@ const Verb* FindVerb(std::string_view name) {
 
 std::string NamesHelp() {
     std::string text = "\nset-param NAME VALUE: VALUE is the number written or the window's text\n";
-    for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
-        text += "  " + std::string(ParameterNames[i].key) + "  " + ParameterWindowName(i) + ":";
-        const config::Parameter& p = config::Parameters[i];
-        if (p.checkBox) {
-            text += " 0 off, " + std::to_string(p.options[0].value) + " on";
-        } else {
-            for (std::size_t o = 0; o < p.options.size(); ++o) {
-                if (!p.options[o].control.empty()) {
-                    text += (o == 0 ? " " : ", ") + std::to_string(p.options[o].value) + " " +
-                            ParameterNames[i].options[o];
-                }
-            }
+    for (std::size_t i = 0; i < app::ParameterCount; ++i) {
+        text += "  " + std::string(app::ParameterKey(i)) + "  " + app::ParameterWindowName(i) + ":";
+        const auto choices = app::ParameterChoices(i);
+        for (std::size_t k = 0; k < choices.size(); ++k) {
+            text +=
+                (k == 0 ? " " : ", ") + std::to_string(choices[k].value) + " " + choices[k].text;
         }
         text += "\n";
     }
@@ -226,8 +220,8 @@ std::string NamesHelp() {
         text += "  " + std::string(a.name) + " (" + std::string(a.caption) + "):";
         for (std::size_t k = 0; k < a.choices.size(); ++k) {
             text += (k == 0 ? " " : ", ") + std::to_string(k) + " " +
-                    LoopValueText(static_cast<int>(&a - config::LoopColumns.data()),
-                                  static_cast<int>(k));
+                    app::LoopValueText(static_cast<int>(&a - config::LoopColumns.data()),
+                                       static_cast<int>(k));
         }
         text += "\n";
     }
