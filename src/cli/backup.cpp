@@ -13,8 +13,6 @@ namespace {
 
 constexpr const char* Format = "tarem-16i-backup";
 constexpr int Version = 1;
-constexpr const char* Off = "off";
-constexpr const char* On = "on";
 
 // An integer of the document in [min, max], or null when `nullable`.
 std::variant<std::optional<int>, std::string> integer(const QJsonValue& v, int min, int max,
@@ -36,9 +34,9 @@ std::variant<std::optional<int>, std::string> integer(const QJsonValue& v, int m
 
 QByteArray BackupJson(const Backup& b) {
     QJsonObject parameters;
-    for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
+    for (std::size_t i = 0; i < app::ParameterCount; ++i) {
         const auto& v = b.settings.parameters[i];
-        parameters.insert(Utf8(ParameterNames[i].key), v ? QJsonValue(*v) : QJsonValue());
+        parameters.insert(Utf8(app::ParameterKey(i)), v ? QJsonValue(*v) : QJsonValue());
     }
     QJsonArray loops;
     for (const auto& loop : b.settings.loops) {
@@ -81,8 +79,8 @@ std::variant<Backup, std::string> ParseBackup(const QByteArray& json) {
     b.address = o["address"].toInt();
 
     const QJsonObject parameters = o["parameters"].toObject();
-    for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
-        const std::string key(ParameterNames[i].key);
+    for (std::size_t i = 0; i < app::ParameterCount; ++i) {
+        const std::string key(app::ParameterKey(i));
         if (!parameters.contains(Utf8(key))) {
             return "parameter " + key + " is missing";
         }
@@ -95,7 +93,7 @@ std::variant<Backup, std::string> ParseBackup(const QByteArray& json) {
             return *e;
         }
         const auto value = static_cast<std::uint16_t>(**std::get_if<std::optional<int>>(&n));
-        if (!ParameterValueValid(i, value)) {
+        if (!app::ParameterValueValid(i, value)) {
             return "parameter " + key + " cannot be " + std::to_string(value);
         }
         b.settings.parameters[i] = value;
@@ -124,10 +122,10 @@ std::variant<Backup, std::string> ParseBackup(const QByteArray& json) {
     }
 
     const QJsonArray matrix = o["matrix"].toArray();
-    if (matrix.size() != MatrixColumns) {
-        return "matrix must hold " + std::to_string(MatrixColumns) + " columns";
+    if (matrix.size() != app::MatrixColumns) {
+        return "matrix must hold " + std::to_string(app::MatrixColumns) + " columns";
     }
-    for (int c = 0; c < MatrixColumns; ++c) {
+    for (int c = 0; c < app::MatrixColumns; ++c) {
         const auto n =
             integer(matrix[c], 0, 0xFFFF, false, "matrix column " + std::to_string(c + 1));
         if (const auto* e = std::get_if<std::string>(&n)) {
@@ -146,47 +144,6 @@ std::variant<Backup, std::string> ParseBackup(const QByteArray& json) {
         b.model = **count;
     }
     return b;
-}
-
-std::vector<Difference> Differences(app::TForm1& form, const Settings& panel,
-                                    const Settings& backup) {
-    std::vector<Difference> out;
-    for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
-        const auto& want = backup.parameters[i];
-        if (want && want != panel.parameters[i]) {
-            out.push_back({Difference::Kind::Parameter, static_cast<int>(i), 0,
-                           ParameterWindowName(i), ParameterValueText(i, panel.parameters[i]),
-                           ParameterValueText(i, want)});
-        }
-    }
-    for (int loop = 1; loop <= config::LoopCount; ++loop) {
-        for (int c = 0; c < config::AttributeCount; ++c) {
-            const int have =
-                panel.loops[static_cast<std::size_t>(loop - 1)][static_cast<std::size_t>(c)];
-            const int want =
-                backup.loops[static_cast<std::size_t>(loop - 1)][static_cast<std::size_t>(c)];
-            if (want >= 0 && want != have) {
-                out.push_back({Difference::Kind::LoopAttribute, loop, c,
-                               form.loops.rowCaption(loop).caption() + " " +
-                                   form.loops.columnCaption(c).caption(),
-                               LoopValueText(c, have), LoopValueText(c, want)});
-            }
-        }
-    }
-    for (int column = 1; column <= MatrixColumns; ++column) {
-        const auto have = panel.matrix[static_cast<std::size_t>(column - 1)];
-        const auto want = backup.matrix[static_cast<std::size_t>(column - 1)];
-        for (int output = 1; output <= MatrixOutputs; ++output) {
-            const unsigned bit = 1U << static_cast<unsigned>(output - 1);
-            if ((have & bit) != (want & bit)) {
-                out.push_back(
-                    {Difference::Kind::Matrix, column, output,
-                     MatrixRowCaption(form, output) + " " + MatrixColumnCaption(form, column),
-                     (have & bit) != 0 ? On : Off, (want & bit) != 0 ? On : Off});
-            }
-        }
-    }
-    return out;
 }
 
 } // namespace tarem::cli

@@ -1,8 +1,8 @@
 #include "cli/verbs.h"
 
+#include "app/settings.h"
 #include "cli/report_text.h"
 #include "cli/session.h"
-#include "cli/settings.h"
 #include "monitor/commands.h"
 
 #include <QJsonArray>
@@ -153,14 +153,38 @@ constexpr auto BaudChoices = [] {
 }();
 constexpr std::array<Param, 1> PanelBaudParams{{{ParamKind::Choice, "RATE", BaudChoices}}};
 
+// The panel answers at the line's rate: that is the rate it has. Asked for that rate, the
+// verb reads the panel's state once to be sure it answers, and writes nothing. The list
+// beside the rate shows its start entry, not the panel's rate, so when it shows the wanted
+// rate already the line's rate is chosen first (the panel has it: nothing changes), as a
+// technician would in the window, and then the wanted one.
 void startPanelBaud(Session& session, const Args& args) {
-    auto& combo = session.form().connection.TeSComboBox1;
-    if (combo.itemIndex() == args[0].value) {
-        // The list already shows the rate: choosing it again is still a choice to send.
-        combo.onChange(combo);
-    } else {
-        combo.setItemIndex(args[0].value);
+    app::TForm1& form = session.form();
+    const int wanted = args[0].value;
+    const int line = form.link.state.BaudIndex;
+    NoteChoice(session, "panel-baud",
+               std::string(link::BaudTexts.at(static_cast<std::size_t>(line))),
+               std::string(link::BaudTexts.at(static_cast<std::size_t>(wanted))), wanted == line);
+    if (wanted == line) {
+        form.status.CB_X0.setChecked(false);
+        form.status.BUTT_A1.click();
+        return;
     }
+    auto& list = form.connection.TeSComboBox1;
+    if (list.itemIndex() == wanted) {
+        list.choose(line);
+        if (!session.settle()) {
+            return;
+        }
+    }
+    list.choose(wanted);
+}
+
+void reportPanelBaud(Session& session, const Args& args, Report& out) {
+    if (ChoiceWritten(session)) {
+        reportLinkSettings(session, args, out);
+    }
+    ReportFound(session, out);
 }
 
 constexpr std::array<Verb, 6> Verbs{{
@@ -179,8 +203,9 @@ constexpr std::array<Verb, 6> Verbs{{
     {"loop", "reset, disarm or arm loop N (1 to 16)", LoopParams, startLoop, reportCommand},
     {"address", "give the panel the address NEW (1 to 247)", AddressParams, startAddress,
      reportLinkSettings},
-    {"panel-baud", "set the panel's baud rate; the PC port follows", PanelBaudParams,
-     startPanelBaud, reportLinkSettings},
+    {"panel-baud",
+     "set the panel's baud rate, unless the line is at it already; the PC port follows",
+     PanelBaudParams, startPanelBaud, reportPanelBaud},
 }};
 
 } // namespace
@@ -188,7 +213,7 @@ constexpr std::array<Verb, 6> Verbs{{
 std::span<const Verb> AllVerbs() {
     static const std::vector<Verb> all = [] {
         std::vector<Verb> verbs(Verbs.begin(), Verbs.end());
-        for (auto group : {ConfigVerbs(), OperationVerbs()}) {
+        for (auto group : {ConfigVerbs(), BackupVerbs(), OperationVerbs()}) {
             verbs.insert(verbs.end(), group.begin(), group.end());
         }
         return verbs;
@@ -205,18 +230,12 @@ const Verb* FindVerb(std::string_view name) {
 
 std::string NamesHelp() {
     std::string text = "\nset-param NAME VALUE: VALUE is the number written or the window's text\n";
-    for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
-        text += "  " + std::string(ParameterNames[i].key) + "  " + ParameterWindowName(i) + ":";
-        const config::Parameter& p = config::Parameters[i];
-        if (p.checkBox) {
-            text += " 0 off, " + std::to_string(p.options[0].value) + " on";
-        } else {
-            for (std::size_t o = 0; o < p.options.size(); ++o) {
-                if (!p.options[o].control.empty()) {
-                    text += (o == 0 ? " " : ", ") + std::to_string(p.options[o].value) + " " +
-                            ParameterNames[i].options[o];
-                }
-            }
+    for (std::size_t i = 0; i < app::ParameterCount; ++i) {
+        text += "  " + std::string(app::ParameterKey(i)) + "  " + app::ParameterWindowName(i) + ":";
+        const auto choices = app::ParameterChoices(i);
+        for (std::size_t k = 0; k < choices.size(); ++k) {
+            text +=
+                (k == 0 ? " " : ", ") + std::to_string(choices[k].value) + " " + choices[k].text;
         }
         text += "\n";
     }
@@ -226,8 +245,8 @@ std::string NamesHelp() {
         text += "  " + std::string(a.name) + " (" + std::string(a.caption) + "):";
         for (std::size_t k = 0; k < a.choices.size(); ++k) {
             text += (k == 0 ? " " : ", ") + std::to_string(k) + " " +
-                    LoopValueText(static_cast<int>(&a - config::LoopColumns.data()),
-                                  static_cast<int>(k));
+                    app::LoopValueText(static_cast<int>(&a - config::LoopColumns.data()),
+                                       static_cast<int>(k));
         }
         text += "\n";
     }

@@ -12,8 +12,10 @@ namespace tarem::cli {
 std::span<const Verb> AllVerbs();
 const Verb* FindVerb(std::string_view name);
 
-// The verbs of the configuration pages, and those of the archive, search and upgrade.
+// The verbs of the configuration pages, of the backup document, and those of the archive,
+// search and upgrade.
 std::span<const Verb> ConfigVerbs();
+std::span<const Verb> BackupVerbs();
 std::span<const Verb> OperationVerbs();
 
 // What Ctrl+C does to a verb whose operation runs: it is stopped as the window's stop button

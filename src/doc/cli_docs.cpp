@@ -1,9 +1,9 @@
 #include "doc/cli_docs.h"
 
 #include "cli/options.h"
-#include "cli/settings.h"
 #include "cli/verbs.h"
 #include "config/loop_attributes.h"
+#include "config/parameter_table.h"
 #include "doc/help_page.h"
 #include "link/link_state.h"
 
@@ -50,8 +50,9 @@ std::string candidates(const cli::Param& p) {
             return "@files";
         }
         if (p.name == "NAME") {
-            return wordList(cli::ParameterNames,
-                            [](const cli::ParameterName& n) { return std::string(n.key); });
+            return wordList(config::Parameters, [](const config::Parameter& parameter) {
+                return std::string(parameter.key);
+            });
         }
         if (p.name == "ATTRIBUTE") {
             return wordList(config::LoopColumns,

@@ -35,8 +35,8 @@ void ButtonView::syncContent() {
 CheckBoxView::CheckBoxView(ui::CheckBox& box, QWidget* parent)
     : ControlView(box, new QCheckBox(parent)), model_(box),
       box_(static_cast<QCheckBox*>(widget())) {
-    QObject::connect(box_, &QCheckBox::clicked, context(), [this] {
-        model_.click();
+    QObject::connect(box_, &QCheckBox::clicked, context(), [this](bool checked) {
+        model_.choose(checked);
         sync();
     });
 }

@@ -14,7 +14,7 @@ ComboBoxView::ComboBoxView(ui::ComboBox& combo, QWidget* parent)
       combo_(static_cast<QComboBox*>(widget())) {
     TakeWheelOnlyWithFocus(*combo_);
     QObject::connect(combo_, &QComboBox::activated, context(), [this](int index) {
-        model_.setItemIndex(index);
+        model_.choose(index);
         sync();
     });
 }

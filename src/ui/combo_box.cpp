@@ -33,6 +33,12 @@ void ComboBox::setItemIndex(int index) {
     }
 }
 
+void ComboBox::choose(int index) {
+    if (effectivelyEnabled() && index >= 0 && index < static_cast<int>(items_.size())) {
+        setItemIndex(index);
+    }
+}
+
 std::string ComboBox::text() const {
     return itemIndex_ < 0 ? std::string{} : items_[static_cast<std::size_t>(itemIndex_)];
 }

@@ -16,6 +16,9 @@ public:
     // An index outside the items shows no entry (-1). The change handler runs once per
     // real change, whether the user or code made it.
     void setItemIndex(int index);
+    // The user picks the entry at `index`: ignored while disabled or when no entry is there;
+    // the change handler runs only when another entry was shown.
+    void choose(int index);
     // The text of the shown entry, or empty.
     std::string text() const;
     int dropDownCount() const { return dropDownCount_; }

@@ -24,6 +24,12 @@ void CheckBox::click() {
     }
 }
 
+void CheckBox::choose(bool checked) {
+    if (checked != checked_) {
+        click();
+    }
+}
+
 RadioButton* RadioGroup::selected() const {
     for (RadioButton* b : members_) {
         if (b->checked()) {

@@ -14,6 +14,9 @@ public:
     void setChecked(bool checked);
     // The user's click toggles the mark; ignored while disabled.
     void click();
+    // The user sets the mark to `checked`: a click when it shows otherwise, nothing when it
+    // shows that already; ignored while disabled.
+    void choose(bool checked);
 
     Handler onClick;
 

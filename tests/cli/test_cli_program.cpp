@@ -222,31 +222,45 @@ protected:
 };
 
 // The window's names and texts, both ways: what set-param, set-loop, set-matrix and model
-// write is what params, loops, matrix and model then read back from the panel.
+// write is what params, loops, matrix and model then read back from the panel. Each reads
+// the panel first: a value it has already is a choice the control shows, and sends nothing.
 TEST_F(CliOnPanel, SettingsWrittenByTheirWindowNamesAreReadBackFromThePanel) {
     struct Write {
         std::vector<std::string> words;
-        std::string request; // the frame a click on the control sends
+        std::string request; // the frame a click on the control sends; empty for none
+        std::string out;
     };
+    const std::string ok(link::msg::Ok);
     const std::vector<Write> writes{
-        {{"set-param", "fire-signal", "ПОСТ./ 1,0 Гц"}, writeLine(386, 4)},
-        {{"set-param", "aspt-outputs", "РАЗОМКНУТЫ"}, writeLine(398, 0)},
-        {{"set-param", "aspt-outputs", "255"}, writeLine(398, 255)},
-        {{"set-param", "sound-blocked", "on"}, writeLine(394, 1)},
-        // The box shows "off" already at start: the write is still sent.
-        {{"set-param", "fire-sound-off", "off"}, writeLine(388, 0)},
-        {{"set-param", "disarmed-indication", "ВСПЫШКА"}, writeLine(393, 1)},
-        {{"set-loop", "5", "ТИП", "ПАССИВ"}, writeLine(256 + 4, 4)},
-        {{"set-loop", "16", "IntegrationTime", "80 МСЕК."}, writeLine(336 + 15, 1)},
-        {{"set-loop", "1", "ФИКС.ТРЕВ.", "1"}, writeLine(272, 1)},
+        {{"set-param", "fire-signal", "ПОСТ./ 1,0 Гц"}, writeLine(386, 4), ok},
+        {{"set-param", "aspt-outputs", "РАЗОМКНУТЫ"}, writeLine(398, 0), ok},
+        {{"set-param", "aspt-outputs", "255"}, writeLine(398, 255), ok},
+        {{"set-param", "sound-blocked", "on"}, writeLine(394, 1), ok},
+        {{"set-param", "fire-sound-off", "off"},
+         "",
+         "fire-sound-off: off already; nothing written"},
+        {{"set-param", "fire-signal", "4"},
+         "",
+         "fire-signal: ПОСТ./ 1,0 Гц already; nothing written"},
+        {{"set-param", "disarmed-indication", "ВСПЫШКА"}, writeLine(393, 1), ok},
+        {{"set-loop", "5", "ТИП", "ПАССИВ"}, writeLine(256 + 4, 4), ok},
+        {{"set-loop", "5", "LoopType", "4"}, "", "ШС 5 ТИП: ПАССИВ already; nothing written"},
+        {{"set-loop", "16", "IntegrationTime", "80 МСЕК."}, writeLine(336 + 15, 1), ok},
+        {{"set-loop", "1", "ФИКС.ТРЕВ.", "1"}, writeLine(272, 1), ok},
+        {{"model", "16"}, "", "model: ТАРЕМ-16И - 16ШС already; nothing written"},
     };
     for (const Write& w : writes) {
+        SCOPED_TRACE(w.words[1] + " " + w.words.back());
         std::vector<std::string> words{"--log"};
         words.insert(words.end(), w.words.begin(), w.words.end());
         const CliRun run = cli(words);
-        EXPECT_EQ(run.exit, 0) << w.words[1];
-        EXPECT_THAT(run.err, Contains(w.request)) << w.words[1];
-        EXPECT_THAT(run.out, ElementsAre(std::string(link::msg::Ok))) << w.words[1];
+        EXPECT_EQ(run.exit, 0);
+        if (w.request.empty()) {
+            EXPECT_THAT(run.err, Not(Contains(HasSubstr("TX : F7 06"))));
+        } else {
+            EXPECT_THAT(run.err, Contains(w.request));
+        }
+        EXPECT_THAT(run.out, ElementsAre(w.out));
     }
     const CliRun matrix = cli({"set-matrix", "3", "17", "on"});
     EXPECT_EQ(matrix.exit, 0);
@@ -291,6 +305,43 @@ TEST_F(CliOnPanel, ClockAndFactoryResetPressTheirButtons) {
     EXPECT_THAT(reset.err, Contains(writeLine(131, 0x5C2E)));
     EXPECT_THAT(reset.err, Contains(writeLine(132, 0xAA55)));
     EXPECT_THAT(cli({"params"}).out, Contains("РЕЖИМ \"ПОЖАР\", \"ВНИМАНИЕ\": ЗАМК. *"));
+}
+
+// --json says what the panel had, what was asked for and whether it was written.
+TEST_F(CliOnPanel, JsonOfAChoiceSaysWhetherItWasWritten) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* from;
+        const char* to;
+        bool written;
+    };
+    const std::vector<Case> cases{
+        {{"set-param", "pcn-delay", "1"}, "ЗАМК. *", "РАЗОМКН.", true},
+        {{"set-param", "pcn-delay", "РАЗОМКН."}, "РАЗОМКН.", "РАЗОМКН.", false},
+        {{"set-loop", "2", "КВИТИР.", "АСПТ"}, "ОТКЛ.", "АСПТ", true},
+        {{"model", "8"}, "ТАРЕМ-16И - 16ШС", "ТАРЕМ-16И - 8ШС", true},
+        {{"model", "8"}, "ТАРЕМ-16И - 8ШС", "ТАРЕМ-16И - 8ШС", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[1]);
+        std::vector<std::string> words{"--json"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const CliRun run = cli(words);
+        EXPECT_EQ(run.exit, 0);
+        std::string text;
+        for (const std::string& line : run.out) {
+            text += line + '\n';
+        }
+        const QJsonObject doc = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+        EXPECT_EQ(doc["from"].toString().toStdString(), c.from);
+        EXPECT_EQ(doc["to"].toString().toStdString(), c.to);
+        EXPECT_EQ(doc["written"].toBool(), c.written);
+        if (c.written) {
+            EXPECT_EQ(doc["result"].toString().toStdString(), std::string(link::msg::Ok));
+        } else {
+            EXPECT_TRUE(doc["result"].isNull());
+        }
+    }
 }
 
 TEST_F(CliOnPanel, WordsThatNameNoSettingAreRefusedBeforeAnythingIsSent) {
@@ -382,8 +433,12 @@ TEST(CliBackup, ReadsOfTheWrongSizeEndTheReadModifyWriteVerbsBeforeAnyWrite) {
     ASSERT_EQ(runCli({"--port", good.portPath(), "backup", source}).exit, 0);
     ASSERT_EQ(runCli({"--port", good.portPath(), "set-param", "pcn-delay", "1"}).exit, 0);
 
-    for (const auto& words : std::vector<std::vector<std::string>>{
-             {"set-matrix", "10", "3", "on"}, {"backup", target}, {"restore", source}}) {
+    for (const auto& words :
+         std::vector<std::vector<std::string>>{{"set-matrix", "10", "3", "on"},
+                                               {"set-param", "pcn-fire", "1"},
+                                               {"set-loop", "3", "ТИП", "ОТКЛ."},
+                                               {"backup", target},
+                                               {"restore", source}}) {
         SCOPED_TRACE(words[0]);
         std::vector<std::string> call{"--port", bad.portPath(), "--log"};
         call.insert(call.end(), words.begin(), words.end());
@@ -743,9 +798,16 @@ TEST_F(CliOnPanel, PanelBaudRateIsSentAndThePcPortFollows) {
     EXPECT_THAT(run.err, Contains(writeLine(2, 6)));
     EXPECT_THAT(run.out, ElementsAre("АДРЕС ПРИБОРА - 247", "DEVICE : А = 247; Baud = 19200",
                                      "BaudRate = 19200"));
-    // The list showed 9600 already: choosing it is still sent.
-    EXPECT_THAT(cli({"--log", "--baud", "19200", "panel-baud", "9600"}).err,
-                Contains(writeLine(2, 4)));
+    // The panel answers at 19200 while the list shows its start entry, 9600: the line's rate
+    // is chosen first, which changes nothing, then 9600 is sent.
+    const CliRun back = cli({"--log", "--baud", "19200", "panel-baud", "9600"});
+    EXPECT_EQ(back.exit, 0);
+    EXPECT_THAT(back.err, Contains(writeLine(2, 4)));
+    // The rate the panel answers at already: it is read, not written.
+    const CliRun same = cli({"--log", "panel-baud", "9600"});
+    EXPECT_EQ(same.exit, 0);
+    EXPECT_THAT(same.err, Not(Contains(writeLine(2, 4))));
+    EXPECT_THAT(same.out, ElementsAre("panel-baud: 9600 already; nothing written"));
 }
 
 TEST(CliExitStatus, FailuresPrintTheTrafficLogsResultLineAndEndWithTheirStatus) {

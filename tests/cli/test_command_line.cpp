@@ -1,6 +1,7 @@
 #include "cli/options.h"
-#include "cli/settings.h"
 #include "cli/verbs.h"
+#include "config/loop_attributes.h"
+#include "config/parameter_table.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -177,8 +178,8 @@ TEST(CommandLine, HelpAndVersionNeedNoVerbAndHelpListsEveryVerb) {
     }
     EXPECT_THAT(help, HasSubstr("loop reset|disarm|arm N"));
     // The names set-param and set-loop take, with the window's texts of their values.
-    for (const ParameterName& name : ParameterNames) {
-        EXPECT_THAT(help, HasSubstr("  " + std::string(name.key) + "  ")) << name.key;
+    for (const config::Parameter& p : config::Parameters) {
+        EXPECT_THAT(help, HasSubstr("  " + std::string(p.key) + "  ")) << p.key;
     }
     EXPECT_THAT(help, HasSubstr("aspt-outputs  В СОСТОЯНИИ \"НОРМА\" НА ШС: 0 РАЗОМКНУТЫ, 255 "
                                 "ЗАМКНУТЫ *"));

@@ -19,7 +19,7 @@ using namespace tarem;
 bool writable(const cli::Backup& b) {
     for (std::size_t i = 0; i < b.settings.parameters.size(); ++i) {
         const auto& v = b.settings.parameters[i];
-        if (v && !cli::ParameterValueValid(i, *v)) {
+        if (v && !app::ParameterValueValid(i, *v)) {
             return false;
         }
     }

@@ -55,6 +55,30 @@ TEST(ComboBox, IndexBeyondTheItemsShowsNoEntry) {
     EXPECT_EQ(changes, 2);
 }
 
+// The user's choice of a value: the handler runs only when the control showed another one,
+// and not at all while the control is disabled.
+TEST(UserChoice, RunsTheHandlerOnlyOnARealChangeOfAnEnabledControl) {
+    Control root("root", nullptr);
+    CheckBox box("CB", &root);
+    ComboBox combo("CBox1_0", &root, {"a", "b", "c"}, 1);
+    std::vector<std::string> seen;
+    box.onClick = [&](Object&) { seen.push_back(box.checked() ? "on" : "off"); };
+    combo.onChange = [&](Object&) { seen.push_back(combo.text()); };
+    box.choose(false); // shown already
+    combo.choose(1);
+    box.choose(true);
+    box.choose(true);
+    combo.choose(2);
+    combo.choose(3);  // no such entry: the list keeps its choice
+    combo.choose(-1); // the user cannot pick "none"
+    root.setEnabled(false);
+    box.choose(false);
+    combo.choose(0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"on", "c"}));
+    EXPECT_TRUE(box.checked());
+    EXPECT_EQ(combo.itemIndex(), 2);
+}
+
 TEST(SpinEdit, ValueStaysInRangeAndChangeFiresOnce) {
     SpinEdit spin("TeSpinEdit1", nullptr, 1, 247, 247);
     int changes = 0;

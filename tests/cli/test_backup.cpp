@@ -1,7 +1,7 @@
-// The command line's names of the settings and the backup document, without a panel.
+// The backup document, without a panel: every setting survives the file, and what is no
+// backup of this tool, or holds a value out of its range, is refused.
 
 #include "cli/backup.h"
-#include "cli/settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,49 +15,6 @@
 
 namespace tarem::cli {
 namespace {
-
-TEST(SettingNames, EachNameStandsForTheRegisterOfItsParameter) {
-    for (std::size_t i = 0; i < ParameterNames.size(); ++i) {
-        EXPECT_EQ(ParameterNames[i].reg, config::Parameters[i].reg) << ParameterNames[i].key;
-        EXPECT_EQ(FindParameter(ParameterNames[i].key), static_cast<int>(i));
-    }
-}
-
-TEST(SettingNames, ValuesAreTakenAsNumbersOrAsTheWindowShowsThem) {
-    struct Case {
-        std::string key;
-        std::string word;
-        std::optional<std::uint16_t> value;
-    };
-    const std::vector<Case> cases{
-        {"aspt-outputs", "ЗАМКНУТЫ *", 255},
-        {"aspt-outputs", "ЗАМКНУТЫ", 255}, // the star marks the factory setting only
-        {"aspt-outputs", "РАЗОМКНУТЫ", 0},
-        {"aspt-outputs", "1", std::nullopt}, // the page never writes 1
-        {"fire-signal", "ПОСТ./ 0,5 Гц", 3},
-        {"security-signal", "ПОСТ./ 0,5 Гц", std::nullopt}, // the security output has three
-        {"fire-duration", "0", std::nullopt},
-        {"fire-duration", "5 МИН.", 2},
-        {"sound-blocked", "on", 1},
-        {"sound-blocked", "off", 0},
-        {"sound-blocked", "ВКЛ.", std::nullopt},
-        {"pcn-fire", "-1", std::nullopt},
-        {"pcn-fire", "65537", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const int index = FindParameter(c.key);
-        ASSERT_GE(index, 0) << c.key;
-        EXPECT_EQ(ParseParameterValue(static_cast<std::size_t>(index), c.word), c.value)
-            << c.key << " " << c.word;
-    }
-    const int type = FindLoopAttribute("ТИП");
-    EXPECT_EQ(type, FindLoopAttribute("LoopType"));
-    EXPECT_EQ(ParseLoopValue(type, "ТЕХНОЛОГ. -NC"), 7); // the list's text ends in a blank
-    EXPECT_EQ(ParseLoopValue(type, "8"), 8);
-    EXPECT_EQ(ParseLoopValue(type, "9"), -1);
-    EXPECT_EQ(ParseLoopValue(FindLoopAttribute("ВР. ИНТЕГР."), "80 МСЕК."), 1);
-    EXPECT_EQ(FindLoopAttribute("тип"), -1);
-}
 
 TEST(BackupDocument, EverySettingSurvivesTheFileAndUnshownOnesStayUnshown) {
     Backup b;
