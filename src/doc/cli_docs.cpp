@@ -1,14 +1,16 @@
 #include "doc/cli_docs.h"
 
+#include "app/settings.h"
 #include "cli/options.h"
 #include "cli/verbs.h"
 #include "config/loop_attributes.h"
-#include "config/parameter_table.h"
 #include "doc/help_page.h"
 #include "link/link_state.h"
 
 #include <cstdio>
+#include <numeric>
 #include <tarem_version.h>
+#include <vector>
 
 namespace tarem::doc {
 
@@ -50,9 +52,10 @@ std::string candidates(const cli::Param& p) {
             return "@files";
         }
         if (p.name == "NAME") {
-            return wordList(config::Parameters, [](const config::Parameter& parameter) {
-                return std::string(parameter.key);
-            });
+            std::vector<std::size_t> indexes(app::ParameterCount);
+            std::iota(indexes.begin(), indexes.end(), std::size_t{0});
+            return wordList(indexes,
+                            [](std::size_t i) { return std::string(app::ParameterKey(i)); });
         }
         if (p.name == "ATTRIBUTE") {
             return wordList(config::LoopColumns,
