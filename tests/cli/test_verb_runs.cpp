@@ -1,6 +1,7 @@
 // tarem-cli's verbs in virtual time: the runner on a simulated line, with Ctrl+C, a port
 // that comes back and standard output at exact moments.
 
+#include "app/settings.h"
 #include "cli/session.h"
 #include "link/traffic_log.h"
 #include "sim/sample_archive.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +36,10 @@ class Captured final : public cli::Terminal {
 public:
     std::string outText;
     std::string errText;
+    bool isTerminal = false;
     void out(std::string_view text) override { outText += text; }
     void err(std::string_view text) override { errText += text; }
+    bool errIsTerminal() const override { return isTerminal; }
 };
 
 // Waits as the program's event loop would, in virtual time.
@@ -70,6 +75,12 @@ struct Rig {
 
     // Runs the command line; `interruptAtMs` sends Ctrl+C that long after the start.
     int run(std::vector<std::string> words, std::int64_t interruptAtMs = -1) {
+        return run(std::move(words), [this, at = loop.nowMs() + interruptAtMs, interruptAtMs] {
+            return interruptAtMs >= 0 && loop.nowMs() >= at;
+        });
+    }
+    // Runs the command line and sends Ctrl+C as soon as `interruptWhen` holds.
+    int run(std::vector<std::string> words, const std::function<bool()>& interruptWhen) {
         auto parsed = cli::ParseCommandLine(words);
         if (const auto* error = std::get_if<std::string>(&parsed)) {
             ADD_FAILURE() << *error;
@@ -77,10 +88,24 @@ struct Rig {
         }
         cli::Session session({form, loop, files, dialogs, waiter, terminal, [] { return false; },
                               StandardOutputFile});
-        if (interruptAtMs >= 0) {
-            loop.schedule(static_cast<int>(interruptAtMs), [&session] { session.interrupt(); });
-        }
-        return session.run(std::get<cli::Invocation>(parsed));
+        // Checked every millisecond while the verb runs, and never after.
+        auto running = std::make_shared<bool>(true);
+        auto check = std::make_shared<std::function<void()>>();
+        *check = [&, running, weak = std::weak_ptr(check)] {
+            if (!*running) {
+                return;
+            }
+            if (interruptWhen()) {
+                session.interrupt();
+            }
+            if (auto again = weak.lock()) {
+                loop.schedule(1, *again);
+            }
+        };
+        loop.schedule(1, *check);
+        const int status = session.run(std::get<cli::Invocation>(parsed));
+        *running = false;
+        return status;
     }
 
     std::vector<std::string> outLines() const { return split(terminal.outText); }
@@ -217,6 +242,45 @@ TEST_F(VerbRun, WatchResumesWhenThePortComesBack) {
     EXPECT_GE(failures, 3);
     EXPECT_GE(polls, 3);
     EXPECT_THAT(terminal.errText, HasSubstr(std::string(link::msg::PortOpenError)));
+}
+
+// Ctrl+C during a restore: it stops before its next write, and the writes it lists are
+// exactly those the panel received.
+TEST_F(VerbRun, CtrlCStopsARestoreBeforeItsNextWriteAndListsTheWritesMade) {
+    ASSERT_EQ(run({"backup", "/site-a.json"}), 0);
+    Rig other;
+    other.files.put("/site-a.json", files.text("/site-a.json"));
+    // Six switches differ on the other panel: six writes to make.
+    for (std::size_t i : {0, 1, 2, 10, 11, 12}) {
+        const std::uint16_t reg = app::ParameterRegister(i);
+        other.panel.setReg(reg, other.panel.reg(reg) == 0 ? 1 : 0);
+    }
+    const auto writes = [&other] {
+        return std::count_if(other.line.requests().begin(), other.line.requests().end(),
+                             [](const auto& r) { return r.bytes.at(1) == 6; });
+    };
+    EXPECT_EQ(other.run({"restore", "/site-a.json"}, [&] { return writes() == 2; }),
+              cli::InterruptedExit);
+
+    other.loop.advance(5'000);
+    EXPECT_EQ(writes(), 2);
+    const std::vector<std::string> listed = other.outLines();
+    ASSERT_EQ(listed.size(), 2u) << other.terminal.outText;
+    for (const std::string& l : listed) {
+        EXPECT_THAT(l, HasSubstr("   : ОК.")) << l;
+    }
+    EXPECT_THAT(other.terminal.errText, HasSubstr("tarem-cli: restore stopped"));
+}
+
+// On a terminal, a long verb's progress goes to standard error, line over line, and ends
+// with a line end before the report.
+TEST_F(VerbRun, ProgressIsShownOnATerminalOnly) {
+    terminal.isTerminal = true;
+    ASSERT_EQ(run({"backup", "/site-a.json"}), 0);
+    EXPECT_THAT(terminal.errText, HasSubstr("\rbackup: 0 of 4 read"));
+    EXPECT_THAT(terminal.errText, HasSubstr("\rbackup: 4 of 4 read"));
+    EXPECT_EQ(terminal.errText.back(), '\n');
+    EXPECT_EQ(terminal.outText, "/site-a.json\n");
 }
 
 } // namespace
