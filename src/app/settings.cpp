@@ -1,19 +1,13 @@
 #include "app/settings.h"
 
+#include "ui/trimmed.h"
+
 #include <algorithm>
 #include <charconv>
 
 namespace tarem::app {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 std::optional<int> number(std::string_view word) {
     int value = 0;
@@ -150,7 +144,7 @@ int ParseLoopValue(int column, std::string_view word) {
         return *n >= 0 && *n < static_cast<int>(choices.size()) ? *n : -1;
     }
     const auto it = std::find_if(choices.begin(), choices.end(), [word](std::string_view c) {
-        return trimmed(c) == trimmed(word);
+        return ui::Trimmed(c) == ui::Trimmed(word);
     });
     return it == choices.end() ? -1 : static_cast<int>(it - choices.begin());
 }
@@ -160,7 +154,7 @@ std::string LoopValueText(int column, int position) {
     if (position < 0 || position >= static_cast<int>(choices.size())) {
         return std::string(Nothing);
     }
-    return std::string(trimmed(choices[static_cast<std::size_t>(position)]));
+    return std::string(ui::Trimmed(choices[static_cast<std::size_t>(position)]));
 }
 
 std::string LoopAttributeWindowName(TForm1& form, int loop, int column) {

@@ -1,21 +1,13 @@
 #include "archive/record_format.h"
 
 #include "archive/windows1251.h"
+#include "ui/trimmed.h"
 
 #include <array>
 
 namespace tarem::archive {
 
 namespace {
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 // The column names of the CSV header row and the keys of the JSON objects, in order.
 constexpr std::array<std::string_view, 6> Columns{"number", "zone", "from", "to", "time", "date"};
@@ -24,8 +16,9 @@ constexpr std::array<std::string_view, 6> Columns{"number", "zone", "from", "to"
 // trimmed of their padding.
 std::array<std::string, 5> textColumns(const ArchiveRecord& r) {
     const auto cells = GridRowCells(r, 0);
-    return {trimmed(cells[1]), trimmed(cells[2]), trimmed(cells[4]), trimmed(cells[5]),
-            trimmed(cells[6])};
+    return {std::string(ui::Trimmed(cells[1])), std::string(ui::Trimmed(cells[2])),
+            std::string(ui::Trimmed(cells[4])), std::string(ui::Trimmed(cells[5])),
+            std::string(ui::Trimmed(cells[6]))};
 }
 
 class TextFormatter final : public RecordFormatter {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/trimmed.h"
+
 #include <QString>
 
 #include <string>
@@ -11,6 +13,8 @@ namespace tarem::cli {
 QString Utf8(std::string_view s);
 
 // A cell or caption as the window shows it, without the blanks that lay it out.
-std::string Trimmed(std::string_view s);
+inline std::string Trimmed(std::string_view s) {
+    return std::string(ui::Trimmed(s));
+}
 
 } // namespace tarem::cli

@@ -1,5 +1,7 @@
 #include "doc/help_page.h"
 
+#include "ui/trimmed.h"
+
 #include <array>
 #include <cctype>
 
@@ -12,16 +14,8 @@ std::size_t indentOf(std::string_view line) {
     return first == std::string_view::npos ? line.size() : first;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void appendWords(std::string& to, std::string_view words) {
-    words = trimmed(words);
+    words = ui::Trimmed(words);
     if (words.empty()) {
         return;
     }
@@ -151,7 +145,7 @@ HelpText ParseHelp(std::string_view help) {
             paragraphOpen = false;
         } else if (indent == 0 && line.starts_with(ExitPrefix)) {
             parsed.sections.push_back(
-                {"EXIT STATUS", {{"", std::string(trimmed(line.substr(ExitPrefix.size())))}}});
+                {"EXIT STATUS", {{"", std::string(ui::Trimmed(line.substr(ExitPrefix.size())))}}});
             paragraphOpen = true;
         } else if (indent == 0) {
             if (!paragraphOpen || items.empty() || !items.back().term.empty()) {
@@ -163,7 +157,7 @@ HelpText ParseHelp(std::string_view help) {
             // A row: the term, then its text after a gap of two or more spaces.
             const std::string_view row = line.substr(indent);
             const auto gap = row.find("  ");
-            HelpItem item{std::string(trimmed(row.substr(0, gap))), {}};
+            HelpItem item{std::string(ui::Trimmed(row.substr(0, gap))), {}};
             if (gap != std::string_view::npos) {
                 appendWords(item.text, row.substr(gap));
             }
@@ -172,7 +166,7 @@ HelpText ParseHelp(std::string_view help) {
         } else if (paragraphOpen && !items.empty()) {
             appendWords(items.back().text, line);
         } else {
-            items.push_back({"", std::string(trimmed(line))});
+            items.push_back({"", std::string(ui::Trimmed(line))});
             paragraphOpen = true;
         }
     }
