@@ -8,10 +8,10 @@
 #include "cli/target_file.h"
 #include "cli/verbs.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tarem::cli {
 
@@ -54,7 +54,11 @@ void startBackup(Session& session, const Args& args) {
     backup.settings = app::ShownSettings(form);
     backup.model = app::ShownModel(form);
     backup.address = form.link.state.DeviceAddress;
-    backup.time = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
+    const ui::LocalDateTime now = session.clock().now();
+    char time[24];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d:%02d:%02d", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
+    backup.time = time;
     const QByteArray json = BackupJson(backup);
     std::string error;
     if (!session.files().replaceFile(

@@ -129,8 +129,8 @@ int RunProgram(const Invocation& call) {
     }
     StandardStreams streams;
     QtWaiter waiter;
-    Session session({model.form(), model.loop(), model.files(), dialogs, waiter, streams,
-                     [&model] { return model.recordLost(); }, standardOutputFile});
+    Session session({model.form(), model.loop(), model.files(), dialogs, model.clock(), waiter,
+                     streams, [&model] { return model.recordLost(); }, standardOutputFile});
     const auto signals = onStopSignal([&session] { session.interrupt(); });
     return session.run(call);
 }

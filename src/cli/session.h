@@ -45,6 +45,8 @@ struct Surroundings {
     ui::EventLoop& loop;
     ui::FileSystem& files;
     ui::PresetDialogs& dialogs;
+    // The PC's clock, as the model has it.
+    const ui::Clock& clock;
     Waiter& waiter;
     Terminal& terminal;
     // A line of the traffic file was lost: the record the technician asked for is
@@ -76,6 +78,7 @@ public:
     ui::PresetDialogs& dialogs() { return s_.dialogs; }
     // The files the verbs name, read and written with the bytes of their names as given.
     ui::FileSystem& files() { return s_.files; }
+    const ui::Clock& clock() const { return s_.clock; }
     // The file a verb's FILE names: "-" is standard output, written through a file of the
     // program's own and copied out when the verb ends.
     std::string path(const std::string& file) const;

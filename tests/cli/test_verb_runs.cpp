@@ -86,8 +86,8 @@ struct Rig {
             ADD_FAILURE() << *error;
             return -1;
         }
-        cli::Session session({form, loop, files, dialogs, waiter, terminal, [] { return false; },
-                              StandardOutputFile});
+        cli::Session session({form, loop, files, dialogs, clock, waiter, terminal,
+                              [] { return false; }, StandardOutputFile});
         // Checked every millisecond while the verb runs, and never after.
         auto running = std::make_shared<bool>(true);
         auto check = std::make_shared<std::function<void()>>();
@@ -248,6 +248,7 @@ TEST_F(VerbRun, WatchResumesWhenThePortComesBack) {
 // exactly those the panel received.
 TEST_F(VerbRun, CtrlCStopsARestoreBeforeItsNextWriteAndListsTheWritesMade) {
     ASSERT_EQ(run({"backup", "/site-a.json"}), 0);
+    EXPECT_THAT(files.text("/site-a.json"), HasSubstr("\"time\": \"2026-12-13T12:00:00\""));
     Rig other;
     other.files.put("/site-a.json", files.text("/site-a.json"));
     // Six switches differ on the other panel: six writes to make.
