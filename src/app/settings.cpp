@@ -66,15 +66,16 @@ std::string ParameterValueText(std::size_t index, std::optional<std::uint16_t> v
     if (!value) {
         return std::string(Nothing);
     }
-    if (p.checkBox) {
+    if (p.checkBox && (*value == 0 || *value == p.options[0].value)) {
         return std::string(*value == 0 ? Off : On);
     }
     for (const config::ParameterOption& o : p.options) {
-        if (!o.control.empty() && o.value == *value) {
+        if (!p.checkBox && !o.control.empty() && o.value == *value) {
             return o.caption;
         }
     }
-    return std::string(Nothing);
+    // A word no option writes, as the panel holds it.
+    return std::to_string(*value);
 }
 
 bool ParameterValueValid(std::size_t index, std::uint16_t value) {
@@ -219,6 +220,32 @@ Settings ShownSettings(TForm1& form) {
         s.matrix[static_cast<std::size_t>(column - 1)] = word;
     }
     return s;
+}
+
+Settings PanelSettings(TForm1& form) {
+    Settings s = ShownSettings(form);
+    for (std::size_t i = 0; i < ParameterCount; ++i) {
+        if (const auto word = form.parameters.ReadWord(i)) {
+            s.parameters[i] = *word;
+        }
+    }
+    return s;
+}
+
+void WriteParameter(TForm1& form, std::size_t index, std::uint16_t value) {
+    const config::Parameter& p = parameterAt(index);
+    if (ShownSettings(form).parameters[index] != value) {
+        ChooseParameter(form, index, value);
+        return;
+    }
+    // The control shows the value already, though the panel's word is another: the write
+    // its click makes, made all the same.
+    for (const config::ParameterOption& o : p.options) {
+        if (!o.control.empty() && (p.checkBox || o.value == value)) {
+            form.parameters.ParameterClick(p, named<ui::Control>(form, o.control));
+            return;
+        }
+    }
 }
 
 void ChooseParameter(TForm1& form, std::size_t index, std::uint16_t value) {

@@ -31,7 +31,7 @@ int FindParameter(std::string_view key);
 // "РЕЖИМ "ПОЖАР", "ВНИМАНИЕ"" or "ТИП СИГНАЛА ПОЖ.": the row as the page shows it, on one line.
 std::string ParameterWindowName(std::size_t index);
 // The text of the option that writes `value`: its caption, or "on"/"off" for a check box;
-// "-" for no option.
+// "-" for no value, and the number for a word no option writes.
 std::string ParameterValueText(std::size_t index, std::optional<std::uint16_t> value);
 // The value a word names: the written number, the caption (with or without its " *") or, for
 // a check box, on/off. Nothing when it names no option of the parameter.
@@ -86,6 +86,10 @@ struct Settings {
 };
 
 Settings ShownSettings(TForm1& form);
+// The settings as the panel holds them: as shown, but each parameter as the whole word last
+// read from the panel, which may be one no option writes (the controls show only what its
+// low byte selects).
+Settings PanelSettings(TForm1& form);
 
 // --- The user's choices ---
 //
@@ -97,6 +101,10 @@ void ChooseParameter(TForm1& form, std::size_t index, std::uint16_t value);
 void ChooseLoopAttribute(TForm1& form, int loop, int column, int position);
 // 16 or 8 loops.
 void ChooseModel(TForm1& form, int loops);
+// Makes the panel's word `value`: the user's choice on the control, or, when the control
+// shows that value already while the panel's word as read is another (a word the window can
+// show only by its low byte), the write the control's click makes.
+void WriteParameter(TForm1& form, std::size_t index, std::uint16_t value);
 // Ticks the matrix's boxes as `matrix` says; the page's write button then sends them all.
 void ChooseMatrix(TForm1& form, const std::array<std::uint16_t, MatrixColumns>& matrix);
 

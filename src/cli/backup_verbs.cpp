@@ -119,10 +119,11 @@ void writeDifferences(Session& session, const std::vector<app::Difference>& diff
             continue;
         }
         // The controls show the panel's values, read just before: each difference is a
-        // change of its control, and so a write.
+        // change of its control, and so a write; a parameter whose word only shows as the
+        // wanted option is written all the same.
         if (d.kind == app::Difference::Kind::Parameter) {
             const auto i = static_cast<std::size_t>(d.index);
-            app::ChooseParameter(form, i, *wanted.parameters[i]);
+            app::WriteParameter(form, i, *wanted.parameters[i]);
         } else {
             app::ChooseLoopAttribute(form, d.index, d.column,
                                      wanted.loops[static_cast<std::size_t>(d.index - 1)]
@@ -173,7 +174,7 @@ void startRestore(Session& session, const Args& args) {
         return;
     }
     app::TForm1& form = session.form();
-    const auto differences = app::Differences(form, app::ShownSettings(form), backup.settings);
+    const auto differences = app::Differences(form, app::PanelSettings(form), backup.settings);
     if (args[1].value == 1) {
         listDifferences(session, differences);
         return;

@@ -141,10 +141,13 @@ void startSetParam(Session& session, const Args& args) {
     if (!session.settle()) {
         return;
     }
-    const auto shown = app::ShownSettings(form).parameters[i];
-    NoteChoice(session, args[0].text, app::ParameterValueText(i, shown),
-               app::ParameterValueText(i, *value), shown == value);
-    app::ChooseParameter(form, i, *value);
+    // Judged by the panel's whole word: a word no option writes may show as the option.
+    const auto held = app::PanelSettings(form).parameters[i];
+    NoteChoice(session, args[0].text, app::ParameterValueText(i, held),
+               app::ParameterValueText(i, *value), held == value);
+    if (held != value) {
+        app::WriteParameter(form, i, *value);
+    }
 }
 
 constexpr std::array<Param, 3> SetLoopParams{{

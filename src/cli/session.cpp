@@ -32,6 +32,9 @@ Session::Session(Surroundings surroundings)
 }
 
 Session::~Session() {
+    for (const auto& [bar, id] : progressWatch_) {
+        bar->changed().unsubscribe(id);
+    }
     s_.form.link.removeObserver(*this);
 }
 
@@ -272,13 +275,14 @@ void Session::showProgress(const Verb& verb) {
     }
     app::TForm1& form = s_.form;
     for (ui::ProgressBar* bar : {&form.frame.TeProgressBar1, &form.archive.TeProgressBar2}) {
-        bar->changed().subscribe([this, bar, name = std::string(verb.name)] {
+        const auto id = bar->changed().subscribe([this, bar, name = std::string(verb.name)] {
             if (!bar->visible()) {
                 return;
             }
             showProgressLine(name + ": " + std::to_string(bar->position()) + " of " +
                              std::to_string(bar->maximum()));
         });
+        progressWatch_.emplace_back(bar, id);
     }
 }
 

@@ -171,6 +171,8 @@ private:
     // The verb was interrupted by a signal (its exit status is then InterruptedExit).
     bool interrupted_ = false;
     bool progressShown_ = false;
+    // The progress bars this run watches, unsubscribed when it ends: the model outlives it.
+    std::vector<std::pair<ui::ProgressBar*, ui::Notifier::Id>> progressWatch_;
     bool restartWanted_ = false;
     ui::Timer restart_;
     std::optional<std::string> refusal_;

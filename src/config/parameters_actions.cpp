@@ -101,7 +101,9 @@ void ParametersPage::TimeSet_ButtClick(ui::Object& /*sender*/) {
 }
 
 std::uint8_t ParametersPage::DecodeParameters(const link::Answer& answer) {
-    for (const Parameter& p : Parameters) {
+    for (std::size_t i = 0; i < Parameters.size(); ++i) {
+        const Parameter& p = Parameters[i];
+        readWords_[i] = answer.word(p.reg - link::reg::ParameterBlock);
         const std::uint8_t low = answer.low(p.reg - link::reg::ParameterBlock);
         const ParameterOption* option = DecodedOption(p, low);
         if (p.checkBox) {

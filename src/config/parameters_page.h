@@ -8,8 +8,10 @@
 #include "ui/toggles.h"
 #include "ui/window_frame.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +103,10 @@ public:
     void BUTT_A3Click(ui::Object& sender);
     void TimeSet_ButtClick(ui::Object& sender);
     std::uint8_t DecodeParameters(const link::Answer& answer);
+    // The parameter's whole register word as last read from the panel (by its index in the
+    // parameter table); nothing before the first read. The controls show only what its low
+    // byte selects, so a word no option writes still shows as some option, or as none.
+    std::optional<std::uint16_t> ReadWord(std::size_t index) const { return readWords_.at(index); }
 
     // The caption labels of the rows and options, by name.
     const std::vector<std::unique_ptr<ui::Label>>& captions() const { return captions_; }
@@ -122,6 +128,7 @@ private:
     const ui::Clock& clock_;
 
     std::vector<std::unique_ptr<ui::Label>> captions_;
+    std::array<std::optional<std::uint16_t>, Parameters.size()> readWords_{};
 };
 
 } // namespace tarem::config

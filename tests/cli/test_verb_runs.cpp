@@ -284,5 +284,81 @@ TEST_F(VerbRun, ProgressIsShownOnATerminalOnly) {
     EXPECT_EQ(terminal.outText, "/site-a.json\n");
 }
 
+// Two runs on one model, as a test or a program that keeps its model makes them: the
+// second shows its own progress once, and nothing of the first is left watching.
+TEST_F(VerbRun, ARunLeavesNothingWatchingTheModelItRanOn) {
+    sim::fillSampleArchive(panel, 300, sim::DateTime{9, 5, 7, 3, 12, 24});
+    terminal.isTerminal = true;
+    ASSERT_EQ(run({"archive", "count"}), 0);
+    terminal.errText.clear();
+    ASSERT_EQ(run({"archive", "download", "/a.txt"}), 0);
+    std::vector<std::string> shown;
+    for (std::size_t at = terminal.errText.find('\r'); at != std::string::npos;
+         at = terminal.errText.find('\r', at + 1)) {
+        shown.push_back(
+            terminal.errText.substr(at + 1, terminal.errText.find('\r', at + 1) - at - 1));
+    }
+    ASSERT_FALSE(shown.empty());
+    for (std::size_t k = 1; k < shown.size(); ++k) {
+        EXPECT_NE(shown[k], shown[k - 1]) << "a progress line shown twice";
+    }
+}
+
+// A parameter is judged by the panel's whole word, not by the option its low byte shows: a
+// word no option writes is written over, and only the exact word is "already there".
+TEST_F(VerbRun, AParameterIsAlreadyThereOnlyWhenThePanelsWordIsExactlyIt) {
+    struct Case {
+        const char* what;
+        std::size_t parameter;
+        std::uint16_t word; // on the panel before
+        std::vector<std::string> words;
+        bool written;
+        std::uint16_t after;
+    };
+    const std::vector<Case> cases{
+        {"a check box's word no option writes, shown off",
+         5,
+         2,
+         {"set-param", "fire-sound-off", "off"},
+         true,
+         0},
+        {"a high byte the window does not show",
+         0,
+         0x0100,
+         {"set-param", "pcn-fire", "0"},
+         true,
+         0},
+        {"a radio's word that shows as the option", 0, 5, {"set-param", "pcn-fire", "1"}, true, 1},
+        {"exactly the word", 5, 0, {"set-param", "fire-sound-off", "off"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        const std::uint16_t reg = app::ParameterRegister(c.parameter);
+        r.panel.setReg(reg, c.word);
+        EXPECT_EQ(r.run(c.words), 0) << r.terminal.errText;
+        EXPECT_EQ(r.panel.reg(reg), c.after);
+        const bool sent = std::any_of(r.line.requests().begin(), r.line.requests().end(),
+                                      [](const auto& q) { return q.bytes.at(1) == 6; });
+        EXPECT_EQ(sent, c.written);
+        EXPECT_EQ(r.terminal.outText.find("already; nothing written") == std::string::npos,
+                  c.written)
+            << r.terminal.outText;
+    }
+
+    // A restore sees the same difference, and says what the panel holds.
+    ASSERT_EQ(run({"backup", "/site-a.json"}), 0);
+    Rig other;
+    other.files.put("/site-a.json", files.text("/site-a.json"));
+    const std::uint16_t reg = app::ParameterRegister(5);
+    ASSERT_EQ(panel.reg(reg), 0);
+    other.panel.setReg(reg, 2);
+    EXPECT_EQ(other.run({"restore", "/site-a.json", "--dry-run"}), 0);
+    EXPECT_THAT(other.terminal.outText, HasSubstr(": 2 -> off"));
+    other.terminal.outText.clear();
+    EXPECT_EQ(other.run({"restore", "/site-a.json"}), 0);
+    EXPECT_EQ(other.panel.reg(reg), 0);
+}
+
 } // namespace
 } // namespace tarem
