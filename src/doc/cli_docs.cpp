@@ -85,10 +85,9 @@ std::string optionValues(std::string_view name, std::string_view placeholder) {
 } // namespace
 
 std::string CliManPage() {
-    const auto seeAlso = OtherPrograms("tarem-cli");
-    return ManPage({"tarem-cli", "drive the TAREM-16I service tool from the command line",
-                    TAREM_VERSION, seeAlso},
-                   cli::HelpText());
+    return ManPage(
+        {"tarem-cli", "drive the TAREM-16I service tool from the command line", TAREM_VERSION},
+        cli::HelpText());
 }
 
 std::string CliBashCompletion() {

@@ -9,6 +9,19 @@ namespace tarem::doc {
 
 namespace {
 
+// The other installed programs, for SEE ALSO.
+std::vector<std::string_view> otherPrograms(std::string_view program) {
+    constexpr std::array<std::string_view, 3> Programs{"tarem-service", "tarem-cli",
+                                                       "tarem-panel-sim"};
+    std::vector<std::string_view> others;
+    for (std::string_view p : Programs) {
+        if (p != program) {
+            others.push_back(p);
+        }
+    }
+    return others;
+}
+
 std::size_t indentOf(std::string_view line) {
     const auto first = line.find_first_not_of(' ');
     return first == std::string_view::npos ? line.size() : first;
@@ -231,26 +244,12 @@ std::string ManPage(const ManPageInfo& info, std::string_view help) {
             page += ".PP\n" + escaped(item.text) + "\n";
         }
     }
-    if (!info.seeAlso.empty()) {
-        page += ".SH SEE ALSO\n";
-        for (std::size_t i = 0; i < info.seeAlso.size(); ++i) {
-            page += ".BR " + escaped(info.seeAlso[i]) + " (1)" +
-                    (i + 1 < info.seeAlso.size() ? "," : "") + "\n";
-        }
+    const auto seeAlso = otherPrograms(info.program);
+    page += ".SH SEE ALSO\n";
+    for (std::size_t i = 0; i < seeAlso.size(); ++i) {
+        page += ".BR " + escaped(seeAlso[i]) + " (1)" + (i + 1 < seeAlso.size() ? "," : "") + "\n";
     }
     return page;
-}
-
-std::vector<std::string_view> OtherPrograms(std::string_view program) {
-    constexpr std::array<std::string_view, 3> Programs{"tarem-service", "tarem-cli",
-                                                       "tarem-panel-sim"};
-    std::vector<std::string_view> others;
-    for (std::string_view p : Programs) {
-        if (p != program) {
-            others.push_back(p);
-        }
-    }
-    return others;
 }
 
 } // namespace tarem::doc

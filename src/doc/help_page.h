@@ -42,14 +42,10 @@ struct ManPageInfo {
     std::string_view program;
     std::string_view summary; // the NAME line's text after the dash
     std::string_view version;
-    std::span<const std::string_view> seeAlso; // other programs, all in section 1
 };
 
 // The program's manual page (roff, man macros, section 1) made of its --help text, so
-// that the two never disagree.
+// that the two never disagree; SEE ALSO names the other installed programs.
 std::string ManPage(const ManPageInfo& info, std::string_view help);
-
-// The other installed programs, for SEE ALSO.
-std::vector<std::string_view> OtherPrograms(std::string_view program);
 
 } // namespace tarem::doc

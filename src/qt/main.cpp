@@ -94,11 +94,10 @@ std::optional<Options> parse(int argc, char** argv, int& exitCode) {
             return std::nullopt;
         } else if (arg == "--print-man" && argc == 2) {
             // The build writes the manual page with this hidden option.
-            const auto seeAlso = tarem::doc::OtherPrograms("tarem-service");
             std::fputs(tarem::doc::ManPage({"tarem-service",
                                             "service tool for the TAREM-16I alarm "
                                             "control panel",
-                                            TAREM_VERSION, seeAlso},
+                                            TAREM_VERSION},
                                            Usage)
                            .c_str(),
                        stdout);

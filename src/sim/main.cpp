@@ -51,11 +51,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--print-man") {
         // The build writes the manual page with this hidden option.
-        const auto seeAlso = tarem::doc::OtherPrograms("tarem-panel-sim");
         std::fputs(tarem::doc::ManPage({"tarem-panel-sim",
                                         "a simulated TAREM-16I panel on a "
                                         "pseudo-terminal or a serial device",
-                                        TAREM_VERSION, seeAlso},
+                                        TAREM_VERSION},
                                        HelpText)
                        .c_str(),
                    stdout);
