@@ -74,12 +74,6 @@ private:
     QEventLoop* events_ = nullptr;
 };
 
-// The verb writes its FILE to standard output.
-bool writesToStandardOutput(const Invocation& call) {
-    const int file = call.verb->fileParam;
-    return file >= 0 && call.args.at(static_cast<std::size_t>(file)).text == "-";
-}
-
 } // namespace
 
 int RunProgram(const Invocation& call) {
@@ -118,7 +112,7 @@ int RunProgram(const Invocation& call) {
 
     std::optional<QTemporaryDir> scratch;
     std::string standardOutputFile;
-    if (writesToStandardOutput(call)) {
+    if (WritesToStandardOutput(*call.verb, call.args)) {
         scratch.emplace();
         if (!scratch->isValid()) {
             std::fprintf(stderr, "tarem-cli: no temporary folder for standard output: %s\n",

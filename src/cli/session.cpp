@@ -14,8 +14,6 @@ namespace {
 // Far more than any file a verb writes to standard output (a full archive is some 100 KB).
 constexpr std::size_t MaxOutputFile = 64 * 1024 * 1024;
 
-constexpr std::string_view StandardOutput = "-";
-
 } // namespace
 
 Session::Session(Surroundings surroundings)
@@ -39,7 +37,8 @@ Session::~Session() {
 }
 
 std::string Session::path(const std::string& file) const {
-    return file == StandardOutput && !s_.standardOutputFile.empty() ? s_.standardOutputFile : file;
+    return file == StandardOutputName && !s_.standardOutputFile.empty() ? s_.standardOutputFile
+                                                                        : file;
 }
 
 void Session::applyOptions(const Options& options) {
@@ -69,8 +68,7 @@ int Session::run(const Invocation& call) {
 int Session::runVerb(const Invocation& call) {
     applyOptions(call.options);
     const Verb& verb = *call.verb;
-    fileToOut_ = verb.fileParam >= 0 && !s_.standardOutputFile.empty() &&
-                 call.args.at(static_cast<std::size_t>(verb.fileParam)).text == StandardOutput;
+    fileToOut_ = !s_.standardOutputFile.empty() && WritesToStandardOutput(verb, call.args);
     watching_ =
         verb.watchParam >= 0 && call.args.at(static_cast<std::size_t>(verb.watchParam)).value == 1;
     if (!watching_) {

@@ -103,7 +103,6 @@ public:
     // Ends the verb with exit status 2 and the reason on standard error: bad input, or a
     // file that cannot be read or written. Nothing more is sent.
     void refuse(std::string reason);
-    bool refused() const { return refusal_.has_value(); }
     // Ctrl+C or SIGTERM came: a verb that writes step by step stops before its next write.
     bool stopRequested() const { return stopping_; }
     // A write the verb made and its result: printed whatever the outcome, and listed under

@@ -145,4 +145,9 @@ std::string Synopsis(const Verb& verb) {
     return text;
 }
 
+bool WritesToStandardOutput(const Verb& verb, const Args& args) {
+    return verb.fileParam >= 0 &&
+           args.at(static_cast<std::size_t>(verb.fileParam)).text == StandardOutputName;
+}
+
 } // namespace tarem::cli

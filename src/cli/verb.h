@@ -73,4 +73,9 @@ std::variant<Args, std::string> ParseArgs(const Verb& verb, std::span<const std:
 // "loop reset|disarm|arm N", as --help shows it.
 std::string Synopsis(const Verb& verb);
 
+// The name that stands for standard output where a verb writes a file.
+inline constexpr std::string_view StandardOutputName = "-";
+// The verb writes its FILE to standard output ("-").
+bool WritesToStandardOutput(const Verb& verb, const Args& args);
+
 } // namespace tarem::cli

@@ -75,9 +75,7 @@ public:
     void create(int screenHeight = NoScreen) { form_->FormCreate(screenHeight); }
 
     app::TForm1& form() { return *form_; }
-    bool built() const { return form_ != nullptr; }
     QtEventLoop& loop() { return loop_; }
-    QtSerialPort& serial() { return serial_; }
     QtFileSystem& files() { return files_; }
     ui::Clock& clock() { return *clock_; }
     QtPortLister& systemPorts() { return systemPorts_; }

@@ -109,7 +109,6 @@ struct Rig {
     }
 
     std::vector<std::string> outLines() const { return split(terminal.outText); }
-    std::vector<std::string> errLines() const { return split(terminal.errText); }
     static std::vector<std::string> split(const std::string& text) {
         std::vector<std::string> lines;
         std::size_t from = 0;
