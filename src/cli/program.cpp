@@ -102,7 +102,8 @@ int RunProgram(const Invocation& call) {
     line.localEcho = options.localEcho;
     line.fastFrames = options.fastFrames;
     line.trafficFile = options.trafficFile;
-    line.listSystemPorts = call.verb->listsPorts || (!options.port && !options.demo);
+    // Without a port or the demo, only a verb that lists the ports gets this far.
+    line.listSystemPorts = call.verb->listsPorts;
     const qt::ModelSession::Start started = model.start(line);
     if (started.problem != qt::ModelSession::Problem::None) {
         std::fprintf(stderr, "tarem-cli: %s\n", started.message.c_str());
